@@ -1117,6 +1117,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     struct Disponible {
         Decimal total, mayor;
         bool fiable = true;
+        bool remisionada = false;   // an invoice some delivery was taken from
     };
     Disponible disponible(const Documento& f, const QString& art) {
         Disponible d;
@@ -1133,6 +1134,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             for (const Documento& m : vivos(22))
                 for (const Linea& l : m.lineas)
                     if (l.tipoori == 21 && l.idori == f.id) fuentes.insert({22, m.id});
+            d.remisionada = fuentes.size() > 1;
         }
         for (const Documento& v : vivos(24))
             if (fuentes.count({21, v.factid}) || fuentes.count({22, v.remid}))
@@ -1380,7 +1382,9 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                                           .arg(factor > 1 ? QStringLiteral(" cajas") : QString(), c,
                                                art == kArticulo ? QString() : QStringLiteral(" de ") + art,
                                                resta.toString(0), disp.mayor.toString(0),
-                                               disp.fiable ? QString() : QStringLiteral(", entre factura y remisión"));
+                                               !disp.fiable       ? QStringLiteral(", entre factura y remisión")
+                                               : disp.remisionada ? QStringLiteral(", factura con remisiones")
+                                                                  : QString());
                 tecleadas << texto + (tomada ? QString() : QStringLiteral(" rechazada"));
                 if (tomada) puestas[art] += base;
                 else if (cabe)
