@@ -1,27 +1,52 @@
 // A seeded random chain of purchase documents on the shipped demo company, each step through
 // the windows' own code: quotations and orders with one article on several lines at
-// different costs, deliveries typed or taken from an order or an invoice, invoices typed or
-// taken from an order, a delivery or several deliveries consolidated, returns against an
-// invoice or a delivery (whole or typed), footer discounts and additional values, and
-// annulments from the search windows, some while another window holds the source. After
-// every step the database is read back and checked, each expected figure worked out from
-// the stored documents alone:
-//   - stock is what the live documents received less what they returned (goods received
-//     once: an invoice line taken from a delivery, or a delivery line taken from an
-//     invoice, receives nothing again);
+// different costs (a second article now and then), in units or in boxes of 12, small or at
+// an importer's sizes (thousands of units, hundreds of millions a line); deliveries typed or
+// taken from an order or an invoice; invoices typed or taken from an order, a delivery or
+// several deliveries consolidated, and the lines of an annulled invoice invoiced again;
+// returns against an invoice or a delivery, whole or typed by article (mostly more than one
+// source line has left); footer discounts, additional and extra values; annulments from the
+// search windows, some while another window holds the source. Each seed runs under one of
+// the four combinations of "AFECTAR INVENTARIO CON LA FACTURA" and "HACER DEVOLUCIONES SOBRE
+// REMISIONES" (seeds 1 to 4 cover them). Now and then a save's posting does not run with it:
+// the program ends between the save and its voucher (the owed posting left as a killed
+// program leaves it), or one book's payable account is missing from the interfaces for that
+// save (put back at once). Some steps later, with other steps and annulments between, the
+// chain posts them as a user would: "F11:Contabilidad" in the consultation of a document
+// whose book failed, then the start-up step of the next start of the program; an annulled
+// one must stay unposted whatever is pressed.
+//
+// After every step the database is read back and checked, each expected figure worked out
+// from the stored documents alone:
+//   - stock: each unit of a chain of deliveries, invoices and returns received once (by
+//     the invoice or the delivery not taken from the other with the setting "SI", by the
+//     delivery alone with "NO"), taken out by a return only if it came in (one against an
+//     invoice whose units partly never came in may give back either kind: the stock then
+//     lies between the two); no chain returns more than it bought;
 //   - no source line is taken past its quantity across document types (an annulled source
-//     holds nothing);
-//   - no source gives back by returns more of an article than it holds;
-//   - no return is worth more than what is left of its source;
-//   - goods received of deliveries whose units are all invoiced or returned is zero, over
-//     the vouchers of those deliveries and of the invoices and returns linked to them (with
-//     no return among them and every invoice line from those deliveries, the discount and
-//     additional value posted there are the deliveries' own, once);
-//   - the payable is what the invoices billed less what was returned of invoiced goods;
-//   - both books agree, and each balances.
+//     holds nothing); no source gives back by returns more of an article than it holds (a
+//     delivery less what was invoiced of it); no return is worth more than its source;
+//   - goods received of deliveries whose units are all invoiced or returned is zero; what
+//     each invoice or return takes of a delivery in goods received is its lines at the
+//     delivery's terms, footer included (a unit more or less shows); each footer value of a
+//     delivery (discount, additional, extra) is billed once over its live documents (its
+//     invoices' own values and what its returns took back), to the cent once the delivery
+//     is all invoiced or returned, never more before;
+//   - the payable is what the invoices billed less what was returned of billed goods,
+//     whichever document the return names;
+//   - every live document is posted exactly once in each book and nothing of it is owed (a
+//     delivery made from invoices posts nothing); an annulled one has no live voucher and
+//     no owed posting;
+//   - both books agree, and each balances;
+//   - a typed return line within what its source holds of the article (the return's other
+//     lines counted) is taken, and the return saved.
+// While a posting the chain held back is pending, the figures that depend on it (goods
+// received and shares, footers, payable, the books' agreement) wait for it.
 // A failure prints the seed, the steps so far and the invariant with its figures. The suite
-// runs a few seeds; VELMORA_CADENA_SEMILLA=<seed> runs that one alone (bench/cadena runs seed
-// after seed), VELMORA_CADENA_PASOS the number of steps (60 unless set).
+// runs seeds 1 to 8; VELMORA_CADENA_SEMILLA=<seed> runs that one alone (bench/cadena runs
+// seed after seed), VELMORA_CADENA_PASOS the number of steps (60 unless set),
+// VELMORA_CADENA_SEGUIR goes on past a broken invariant, VELMORA_CADENA_DETALLE prints the
+// steps as they run.
 
 #include "purchase_fixture.h"
 #include "sesion.h"
@@ -33,18 +58,21 @@
 #include "purchasing/buscfactura.h"
 #include "purchasing/buscpedido.h"
 #include "purchasing/buscremision.h"
+#include "purchasing/consulta_compra.h"
 #include "purchasing/coticomp.h"
 #include "purchasing/devolcomp.h"
 #include "purchasing/docxproveedor.h"
 #include "purchasing/factcomp.h"
 #include "purchasing/ordencomp.h"
 #include "purchasing/remiprov.h"
+#include "shell/contabilizacion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -60,6 +88,8 @@ using namespace shelltest;
 
 const QString kProveedor = QStringLiteral("900123456");
 const QString kArticulo = QStringLiteral("1001");
+const QString kOtro = QStringLiteral("1002");
+const QString kCaja = QStringLiteral("CAJA12");   // a box of 12 of either article
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 Decimal D(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
@@ -77,9 +107,12 @@ int pasos_por_semilla() {
 
 // ---- what the database holds, read back after each step
 
+using Clave = std::pair<int, int>;   // (type, id) of a document
+
 struct Linea {
     int id = 0;                  // the line's row key
     Decimal base;                // quantity in base units
+    Decimal total, iva;          // its amount with VAT, before the footer; its VAT
     QString articulo;
     int tipoori = 0, idori = 0, linori = 0;   // its source line (a return's: its header's source)
 };
@@ -89,20 +122,53 @@ struct Documento {
     bool vivo = true;
     bool aprobado = true;
     Decimal total, neto;         // total; total less withholdings (invoices, returns)
-    Decimal descuento, adicional;   // a delivery's footer
+    Decimal descuento, adicional, extra;   // the footer of a delivery or an invoice
     int factid = 0, remid = 0;   // a return's source
     std::vector<Linea> lineas;
+    // A delivery made from invoices: the invoices received and billed its goods.
+    bool de_facturas() const {
+        return tipo == 22 && !lineas.empty() &&
+               std::all_of(lineas.begin(), lineas.end(), [](const Linea& l) { return l.tipoori == 21; });
+    }
 };
 
-// Account pairs of the demo's purchase interfaces: local, NIIF.
+// Account pairs of the demo's purchase interfaces: local, NIIF. The extra value gets an
+// account of its own in SetUp, so that the three footer values are told apart.
 struct Cuenta {
     const char *nombre, *local, *niif;
 };
 const Cuenta kCuentas[] = {
     {"inventario", "14350501", "143505"},  {"IVA", "24080501", "240805"},        {"proveedores", "22050501", "220505"},
     {"recibido", "23359501", "233595"},    {"descuento", "42104001", "421040"},  {"adicional", "51355001", "513550"},
-    {"retefuente", "23654001", "236540"},  {"reteIVA", "23670501", "236705"},    {"reteICA", "23680501", "236805"},
+    {"extra", "51359501", "513595"},       {"retefuente", "23654001", "236540"}, {"reteIVA", "23670501", "236705"},
+    {"reteICA", "23680501", "236805"},
 };
+const Cuenta& cuenta(const char* nombre) {
+    for (const Cuenta& c : kCuentas)
+        if (QLatin1String(c.nombre) == QLatin1String(nombre)) return c;
+    throw std::logic_error(nombre);
+}
+
+// Deliveries, invoices and returns joined by what they take from each other.
+struct Cadenas {
+    std::map<Clave, Clave> padre;
+    Clave raiz(Clave k) {
+        while (padre.at(k) != k) k = padre[k] = padre[padre[k]];
+        return k;
+    }
+    void una(Clave a, Clave b) {
+        if (!padre.count(a) || !padre.count(b)) return;   // a source of the demo's own
+        padre[raiz(a)] = raiz(b);
+    }
+    std::map<Clave, std::vector<Clave>> grupos() {
+        std::map<Clave, std::vector<Clave>> g;
+        for (const auto& [k, p] : padre) g[raiz(k)].push_back(k);
+        return g;
+    }
+};
+
+// How a save's posting is left: with its save, or held back as the chain chose.
+enum class Contable { Normal, Debida, SinLocal, SinNiif };
 
 struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     CadenaTest() : WindowTest(QString::fromLatin1(testsupport::kCompanyTemplate)) {}
@@ -110,20 +176,45 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     std::mt19937 azar;
     QStringList pasos;       // what each step did, for the failure's report
     QStringList vistos;      // boxes and windows of the current step
+    QStringList rotos_paso;  // what a step saw a window refuse wrongly, told with the invariants
     std::map<int, int> base_id;                 // highest id of each type before the chain
     std::map<QString, Decimal> saldo_inicial;   // "book:account" before the chain
-    Decimal existencia_inicial;
+    std::map<QString, Decimal> existencia_inicial;
     int numprov = 0;
+    int paso = 0;
     QString donde;   // the call a step is in, told when a window throws out of it
+    bool factura_mueve = true;     // "AFECTAR INVENTARIO CON LA FACTURA" "SI"
+    bool sobre_remisiones = true;  // "HACER DEVOLUCIONES SOBRE REMISIONES" "SI"
+    // Postings the chain held back, and the step at which it posts them again.
+    std::map<Clave, Contable> pendientes;
+    int reparar_en = 0;
+    std::set<int> refacturadas;   // annulled invoices whose lines were invoiced again
 
     void SetUp() override {
         WindowTest::SetUp();
         db.exec("update compromisos_prov set copr_cumplido = 'S'");   // no commitments search opens
-        // Invoices move stock (as in the demo), so the stock check counts their lines.
-        ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", "SI");
-        ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", "SI");
+        // The four combinations of the two settings, one per seed modulo 4.
+        factura_mueve = GetParam() % 2 == 0;
+        sobre_remisiones = GetParam() % 4 < 2;
+        ajuste("COMPRAS", "FACTURAS", "AFECTAR INVENTARIO CON LA FACTURA", factura_mueve ? L("SI") : L("NO"));
+        ajuste("COMPRAS", "DEVOLUCIONES", "HACER DEVOLUCIONES SOBRE REMISIONES", sobre_remisiones ? L("SI") : L("NO"));
         ajuste("COMPRAS", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", "NO");
         ajuste("COMPRAS", "DOCUMENTOS", "ACTUALIZAR COSTOS POR PROVEEDOR AUTOMATICAMENTE AL GRABAR DOCUMENTOS", "NO");
+        // Boxes of 12 of both articles, bought as the units are.
+        for (const QString& a : {kArticulo, kOtro})
+            db.exec("update or insert into unidad_articulo (arti_cod, unar_unidad, unar_faccan, unar_facpre, unar_activa, "
+                    "unar_compra, unar_venta, unar_ptovta) values (?, ?, 12, 12, 'S', 'S', 'S', 'N') "
+                    "matching (arti_cod, unar_unidad)",
+                    {a, kCaja});
+        // The extra value to an account of its own in both books (the demo posts it with
+        // the additional value).
+        db.exec("update or insert into cuentas_niif (cuen_cod, cuen_nom, cuen_tercero) values ('513595', "
+                "'Otros servicios', 'S') matching (cuen_cod)");
+        db.exec("update or insert into cuentas (cuen_cod, cuen_nom, cuen_tercero, cuen_eqniif) values ('51359501', "
+                "'Otros servicios', 'S', '513595') matching (cuen_cod)");
+        db.exec("update interfaz_compras set inco_ctaextra = '51359501' where tido_cod in (21, 22, 24)");
+        db.exec("update interfaz_compras_niif set inco_ctaextra = '513595' where inco_id in (select inco_id from "
+                "interfaz_compras where tido_cod in (21, 22, 24))");
         for (int t : compras::kTipos) {
             const compras::Tipo& k = compras::tipo(t);
             base_id[t] = db.scalar(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(L(k.id), L(k.cabecera))).toInt();
@@ -132,7 +223,11 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             saldo_inicial[QStringLiteral("L:") + L(c.local)] = saldo("comprobante_detalle", c.local);
             saldo_inicial[QStringLiteral("N:") + L(c.niif)] = saldo("comprobante_detalle_niif", c.niif);
         }
-        existencia_inicial = existencia();
+        for (const QString& a : {kArticulo, kOtro}) existencia_inicial[a] = existencia(a);
+    }
+    void TearDown() override {
+        contabilizacion::tras_comprobante = nullptr;
+        WindowTest::TearDown();
     }
 
     void ajuste(const char* modulo, const char* categoria, const char* propiedad, const QString& valor) {
@@ -155,8 +250,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                          {L(cuenta)})
             .toDecimal();
     }
-    Decimal existencia() {
-        return db.scalar("select coalesce(sum(mvar_cant), 0) from movimiento_articulo where arti_cod = ?", {kArticulo})
+    Decimal existencia(const QString& articulo) {
+        return db.scalar("select coalesce(sum(mvar_cant), 0) from movimiento_articulo where arti_cod = ?", {articulo})
             .toDecimal();
     }
 
@@ -167,31 +262,41 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         static const char* kCostos[] = {"100", "120", "3252.30", "980", "1200000", "25000", "333.33"};
         return L(kCostos[r(7)]);
     }
+    // An importer's line: thousands of units at costs that make it hundreds of millions.
+    QString costo_grande() {
+        static const char* kCostos[] = {"98765.43", "45210.77", "250000", "61803.39"};
+        return L(kCostos[r(4)]);
+    }
     QString cantidad() { return QString::number(1 + r(12)); }
     QString descuento() {
         static const char* k[] = {"0", "0", "2", "4", "10"};
         return L(k[r(5)]);
     }
     QString adicional() {
-        static const char* k[] = {"0", "0", "100", "999.99", "10000000"};
-        return L(k[r(5)]);
+        static const char* k[] = {"0", "0", "100", "999.99", "10000000", "25000000"};
+        return L(k[r(6)]);
+    }
+    QString extra() {
+        static const char* k[] = {"0", "0", "0", "30", "2500.50", "3000000"};
+        return L(k[r(6)]);
     }
 
     // ---- the documents of the chain, read from the database
     std::vector<Documento> documentos(int tipo) {
         const compras::Tipo& k = compras::tipo(tipo);
         const QString p = L(k.id).section(u'_', 0, 0);
-        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2)), 0, 0");
+        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2)), 0, 0, 0");
         if (tipo == 21)
             extra = QStringLiteral("0, 0, 'S', h.faco_total - coalesce(h.faco_rtftemonto, 0) - coalesce(h.faco_rtivamonto, 0) "
-                                   "- coalesce(h.faco_rticamonto, 0) - coalesce(h.faco_rtcreem, 0), 0, 0");
+                                   "- coalesce(h.faco_rticamonto, 0) - coalesce(h.faco_rtcreem, 0), "
+                                   "coalesce(h.faco_dtomonto, 0), coalesce(h.faco_adicional, 0), coalesce(h.faco_extra, 0)");
         else if (tipo == 24)
             extra = QStringLiteral("coalesce(h.dvco_factid, 0), coalesce(h.dvco_remid, 0), 'S', h.dvco_total - "
                                    "coalesce(h.dvco_rtftemonto, 0) - coalesce(h.dvco_rtivamonto, 0) - "
-                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0), 0, 0");
+                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0), 0, 0, 0");
         else if (tipo == 22)
             extra = QStringLiteral("0, 0, h.repr_aprobado, cast(0 as numeric(15,2)), coalesce(h.repr_dtomonto, 0), "
-                                   "coalesce(h.repr_adicional, 0)");
+                                   "coalesce(h.repr_adicional, 0), coalesce(h.repr_extra, 0)");
         std::vector<Documento> out;
         for (const auto& f : filas(QStringLiteral("select h.%1, h.pref_pre || h.%2, coalesce(h.%3, 'N'), coalesce(h.%4_total, 0), %5 "
                                                   "from %6 h where h.%1 > ? order by h.%1")
@@ -209,6 +314,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             d.neto = f[7].toDecimal();
             d.descuento = f[8].toDecimal();
             d.adicional = f[9].toDecimal();
+            d.extra = f[10].toDecimal();
             const QString c = L(k.col);
             // Quotations take from nothing; a return line names only its source line.
             const QString origen = tipo == 25   ? QStringLiteral("0, 0, 0")
@@ -216,8 +322,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                                                 : QStringLiteral("coalesce(%1_tipoori, 0), coalesce(%1_idori, 0), "
                                                                  "coalesce(%1_linori, 0)")
                                                       .arg(c);
-            for (const auto& l : filas(QStringLiteral("select %1, arti_cod, %2_cant * %2_factor, %3 from %4 "
-                                                      "where %5 = ? order by %2_item, %1")
+            for (const auto& l : filas(QStringLiteral("select %1, arti_cod, cant_base(%2_cant, %2_factor), %3, "
+                                                      "coalesce(%2_total, 0), coalesce(%2_ivamonto, 0) from %4 where %5 = ? order by %2_item, %1")
                                            .arg(L(k.linea), c, origen, L(k.detalle), L(k.id)),
                                        {d.id})) {
                 Linea li;
@@ -227,6 +333,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                 li.tipoori = l[3].toInt();
                 li.idori = l[4].toInt();
                 li.linori = l[5].toInt();
+                li.total = l[6].toDecimal();
+                li.iva = l[7].toDecimal();
                 if (tipo == 24) {
                     li.tipoori = d.factid ? 21 : d.remid ? 22 : 0;
                     li.idori = d.factid ? d.factid : d.remid;
@@ -240,7 +348,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
 
     // The balance of `cuenta` in a book over the vouchers of the documents (type, id) and the
     // vouchers reversing them.
-    Decimal saldo_documentos(const char* detalle, const char* cuenta, const std::set<std::pair<int, int>>& docs) {
+    Decimal saldo_documentos(const char* detalle, const char* cuenta, const std::set<Clave>& docs) {
         Decimal total;
         for (const auto& [t, id] : docs)
             total = total + db.scalar(QStringLiteral("select coalesce(sum(d.code_debito - d.code_credito), 0) from %1 d "
@@ -267,41 +375,120 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             .toString();
     }
 
+    // The chains of deliveries, invoices and returns, each document in one.
+    static std::map<Clave, std::vector<Clave>> cadenas(std::map<int, std::vector<Documento>>& docs) {
+        Cadenas c;
+        for (int t : {21, 22, 24})
+            for (const Documento& d : docs[t]) c.padre[{t, d.id}] = {t, d.id};
+        for (const Documento& f : docs[21])
+            for (const Linea& l : f.lineas)
+                if (l.tipoori == 22) c.una({21, f.id}, {22, l.idori});
+        for (const Documento& m : docs[22])
+            for (const Linea& l : m.lineas)
+                if (l.tipoori == 21) c.una({22, m.id}, {21, l.idori});
+        for (const Documento& d : docs[24]) {
+            if (d.factid) c.una({24, d.id}, {21, d.factid});
+            if (d.remid) c.una({24, d.id}, {22, d.remid});
+        }
+        return c.grupos();
+    }
+
+    // A posting the chain held back and not yet posted again, of a live document.
+    bool en_espera(const std::map<Clave, const Documento*>& por_id) const {
+        for (const auto& [k, modo] : pendientes) {
+            const auto it = por_id.find(k);
+            if (it != por_id.end() && it->second->vivo) return true;
+        }
+        return false;
+    }
+
     // ---- the invariants: each broken one as a line naming it with its figures
     QStringList invariantes() {
-        QStringList rotos;
+        QStringList rotos = std::exchange(rotos_paso, {});
         std::map<int, std::vector<Documento>> docs;
         for (int t : compras::kTipos) docs[t] = documentos(t);
-        std::map<std::pair<int, int>, const Documento*> por_id;
+        std::map<Clave, const Documento*> por_id;
         for (auto& [t, v] : docs)
             for (const Documento& d : v) por_id[{t, d.id}] = &d;
+        const std::map<Clave, std::vector<Clave>> grupos = cadenas(docs);
+        const bool espera = en_espera(por_id);
+        const auto nombres = [&](const std::vector<Clave>& grupo) {
+            QStringList n;
+            for (const auto& [t, id] : grupo) {
+                const Documento& d = *por_id.at({t, id});
+                n << QStringLiteral("%1:%2%3").arg(t).arg(d.ref, d.vivo ? QString() : QStringLiteral("(anulado)"));
+            }
+            return n.join(u' ');
+        };
+        // A delivery whose goods an invoice billed before they came (its lines from invoices).
+        const auto facturada = [&](int remision) {
+            const auto it = por_id.find({22, remision});
+            return it != por_id.end() && it->second->de_facturas();
+        };
 
-        // Stock: what live documents received less what they returned, each unit received once.
+        // Stock: each chain's units received once, by the invoices and the deliveries not
+        // taken from each other ("SI"), by the deliveries alone ("NO"); a chain returns no
+        // more than it bought (the invoices' and deliveries' own lines, each unit once),
+        // and a return takes out of stock only units the chain received. A return against a
+        // delivery gives back units that came in; one against an invoice whose chain
+        // received less than it billed may give back the units never received (a credit
+        // alone) or those received: what leaves stock then lies between the two.
         {
-            Decimal esperado;
-            for (const Documento& d : docs[21])
-                if (d.vivo)
-                    for (const Linea& l : d.lineas)
-                        if (l.tipoori != 22) esperado = esperado + l.base;
-            for (const Documento& d : docs[22])
-                if (d.vivo)
-                    for (const Linea& l : d.lineas)
-                        if (l.tipoori != 21) esperado = esperado + l.base;
-            for (const Documento& d : docs[24])
-                if (d.vivo)
-                    for (const Linea& l : d.lineas) esperado = esperado - l.base;
-            const Decimal movido = existencia() - existencia_inicial;
-            if (movido != esperado)
-                rotos << QStringLiteral("existencia: el kardex de %1 movió %2, los documentos vivos recibieron menos "
-                                        "devolvieron %3")
-                             .arg(kArticulo, movido.toString(4), esperado.toString(4));
+            std::map<QString, Decimal> menos, mas;   // the stock each article may have moved
+            for (const auto& [raiz, grupo] : grupos) {
+                std::map<QString, Decimal> recibido, comprado, de_remisiones, de_facturas;
+                for (const Clave& k : grupo) {
+                    const Documento& d = *por_id.at(k);
+                    if (!d.vivo) continue;
+                    for (const Linea& l : d.lineas) {
+                        const QString& a = l.articulo;
+                        if (k.first == 21 && l.tipoori != 22) {
+                            comprado[a] += l.base;
+                            if (factura_mueve) recibido[a] += l.base;
+                        } else if (k.first == 22 && l.tipoori != 21) {
+                            comprado[a] += l.base;
+                            recibido[a] += l.base;
+                        } else if (k.first == 22 && !factura_mueve) {
+                            recibido[a] += l.base;
+                        } else if (k.first == 24) {
+                            (d.remid ? de_remisiones : de_facturas)[a] += l.base;
+                        }
+                    }
+                }
+                std::set<QString> articulos;
+                for (const auto* m : {&recibido, &comprado, &de_remisiones, &de_facturas})
+                    for (const auto& [a, q] : *m) articulos.insert(a);
+                for (const QString& a : articulos) {
+                    const Decimal devuelto = de_remisiones[a] + de_facturas[a];
+                    const Decimal sin_recibir = std::max(comprado[a] - recibido[a], Decimal());
+                    const Decimal sale_min =
+                        std::min(recibido[a], de_remisiones[a] + std::max(de_facturas[a] - sin_recibir, Decimal()));
+                    const Decimal sale_max = std::min(recibido[a], devuelto);
+                    menos[a] += recibido[a] - sale_max;
+                    mas[a] += recibido[a] - sale_min;
+                    if (devuelto > comprado[a])
+                        rotos << QStringLiteral("devuelto dos veces: %1 compró %2 de %3 (recibió %4); sus devoluciones "
+                                                "vivas devuelven %5")
+                                     .arg(nombres(grupo), comprado[a].toString(4), a, recibido[a].toString(4),
+                                          devuelto.toString(4));
+                }
+            }
+            for (const QString& a : {kArticulo, kOtro}) {
+                const Decimal movido = existencia(a) - existencia_inicial[a];
+                if (movido < menos[a] || movido > mas[a])
+                    rotos << QStringLiteral("existencia: el kardex de %1 movió %2; lo recibido por los documentos vivos, "
+                                            "menos lo que sus devoluciones sacaron de ello, da %3%4")
+                                 .arg(a, movido.toString(4), menos[a].toString(4),
+                                      menos[a] == mas[a] ? QString() : QStringLiteral(" a ") + mas[a].toString(4));
+            }
         }
 
-        // Source lines: what live documents took of each, by type groups that share it.
+        // Source lines: what live documents took of each, by type groups that share it
+        // (returns by article below: a return line may give back units of several lines).
         {
             // (source type, source id, source line) -> taken, per group of taking types
             std::map<std::tuple<int, int, int>, std::map<QString, Decimal>> tomado;
-            for (int t : {21, 22, 23, 24})
+            for (int t : {21, 22, 23})
                 for (const Documento& d : docs[t]) {
                     if (!d.vivo) continue;
                     for (const Linea& l : d.lineas) {
@@ -309,26 +496,25 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                         QString grupo;
                         if (l.tipoori == 25) grupo = QStringLiteral("órdenes, remisiones y facturas");
                         else if (l.tipoori == 23) grupo = QStringLiteral("remisiones y facturas");
-                        else if (l.tipoori == 22) grupo = QStringLiteral("facturas y devoluciones");
-                        else if (l.tipoori == 21) grupo = t == 24 ? QStringLiteral("devoluciones") : QStringLiteral("remisiones");
+                        else if (l.tipoori == 22) grupo = QStringLiteral("facturas");
+                        else if (l.tipoori == 21) grupo = QStringLiteral("remisiones");
                         else continue;
                         auto& g = tomado[{l.tipoori, l.idori, l.linori}][grupo];
                         g = g + l.base;
                     }
                 }
-            for (const auto& [clave, grupos] : tomado) {
+            for (const auto& [clave, grupos_] : tomado) {
                 const auto [t, id, lin] = clave;
                 Decimal tiene;
                 bool existe = false;
                 auto it = por_id.find({t, id});
-                if (it != por_id.end())
-                    for (const Linea& l : it->second->lineas)
-                        if (l.id == lin) {
-                            existe = true;
-                            if (it->second->vivo) tiene = l.base;
-                        }
                 if (it == por_id.end()) continue;   // a source of the demo's own
-                for (const auto& [grupo, cant] : grupos)
+                for (const Linea& l : it->second->lineas)
+                    if (l.id == lin) {
+                        existe = true;
+                        if (it->second->vivo) tiene = l.base;
+                    }
+                for (const auto& [grupo, cant] : grupos_)
                     if (cant > tiene)
                         rotos << QStringLiteral("línea tomada de más: la línea %1 de %2 (tipo %3, %4) tiene %5; %6 vivas "
                                                 "tomaron %7 (la línea dice %8)")
@@ -341,28 +527,36 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             }
         }
 
-        // Returns by article against their source, and by value.
+        // Returns by article against their source (a delivery's invoiced units go back
+        // through their invoice), and by value.
         for (int t : {21, 22})
             for (const Documento& f : docs[t]) {
                 std::map<QString, Decimal> tiene, devuelto;
                 Decimal valor;
                 int lineas = 0, devoluciones = 0;
                 if (f.vivo)
-                    for (const Linea& l : f.lineas) tiene[l.articulo] = tiene[l.articulo] + l.base;
+                    for (const Linea& l : f.lineas) tiene[l.articulo] += l.base;
+                if (t == 22)
+                    for (const Documento& g : docs[21])
+                        if (g.vivo)
+                            for (const Linea& l : g.lineas)
+                                if (l.tipoori == 22 && l.idori == f.id) tiene[l.articulo] -= l.base;
                 for (const Documento& d : docs[24]) {
                     if (!d.vivo || (t == 21 ? d.factid : d.remid) != f.id) continue;
                     valor = valor + d.total;
                     ++devoluciones;
                     for (const Linea& l : d.lineas) {
-                        devuelto[l.articulo] = devuelto[l.articulo] + l.base;
+                        devuelto[l.articulo] += l.base;
                         ++lineas;
                     }
                 }
                 for (const auto& [art, cant] : devuelto)
                     if (cant > tiene[art])
-                        rotos << QStringLiteral("devuelto de más: %1 (%2) tiene %3 de %4; sus devoluciones vivas devuelven %5")
+                        rotos << QStringLiteral("devuelto de más: %1 (%2) tiene %3 de %4%5; sus devoluciones vivas "
+                                                "devuelven %6")
                                      .arg(f.ref, f.vivo ? QStringLiteral("vivo") : QStringLiteral("anulado"),
-                                          tiene[art].toString(4), art, cant.toString(4));
+                                          tiene[art].toString(4), art,
+                                          t == 22 ? QStringLiteral(" sin facturar") : QString(), cant.toString(4));
                 // Rounding: a cent for each returned line (its discount and VAT rounded on
                 // its own share) and one for each return (its footer).
                 const Decimal holgura = Decimal(lineas + devoluciones) * D("0.01");
@@ -373,107 +567,167 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                                       cifra(valor));
             }
 
-        // Goods received: deliveries linked through invoices and returns, every live one's
-        // units all invoiced or returned, leave nothing in goods received.
-        {
-            std::set<std::pair<int, int>> vistos_;
-            for (const Documento& r : docs[22]) {
-                if (vistos_.count({22, r.id})) continue;
-                // The deliveries, invoices and returns linked to this one.
-                std::set<std::pair<int, int>> grupo{{22, r.id}};
-                for (bool crece = true; crece;) {
-                    crece = false;
-                    auto agregue = [&](int t, int id) {
-                        if (por_id.count({t, id}) && grupo.insert({t, id}).second) crece = true;
-                    };
-                    for (const Documento& f : docs[21])
-                        for (const Linea& l : f.lineas)
-                            if (l.tipoori == 22 && grupo.count({22, l.idori})) agregue(21, f.id);
-                    for (const Documento& m : docs[22])
-                        for (const Linea& l : m.lineas)
-                            if (l.tipoori == 21 && grupo.count({21, l.idori})) agregue(22, m.id);
-                    for (const Documento& f : docs[21])
-                        if (grupo.count({21, f.id}))
-                            for (const Linea& l : f.lineas)
-                                if (l.tipoori == 22) agregue(22, l.idori);
-                    for (const Documento& m : docs[22])
-                        if (grupo.count({22, m.id}))
-                            for (const Linea& l : m.lineas)
-                                if (l.tipoori == 21) agregue(21, l.idori);
-                    for (const Documento& d : docs[24])
-                        if ((d.remid && grupo.count({22, d.remid})) || (d.factid && grupo.count({21, d.factid})))
-                            agregue(24, d.id);
-                }
-                for (const auto& g : grupo)
-                    if (g.first == 22) vistos_.insert(g);
-                // Every live delivery of the group: each article's units invoiced by live
-                // invoices, returned by live returns against it, or taken from an invoice.
-                bool cerrado = true, alguna = false;
-                QStringList nombres;
-                for (const auto& [t, id] : grupo) {
-                    const Documento& d = *por_id[{t, id}];
-                    nombres << QStringLiteral("%1:%2%3").arg(t).arg(d.ref, d.vivo ? QString() : QStringLiteral("(anulado)"));
-                    if (t != 22 || !d.vivo) continue;
+        // Goods received and footers, by chain of deliveries: a chain whose live deliveries
+        // are all invoiced or returned leaves nothing in goods received; each footer value
+        // of its deliveries is billed once over its live documents.
+        if (!espera)
+            for (const auto& [raiz, grupo] : grupos) {
+                bool alguna = false, cerrado = true, de_remisiones = true, sin_devoluciones = true;
+                Decimal pie_remisiones[3], pie_facturas[3];
+                std::set<Clave> todos(grupo.begin(), grupo.end()), devoluciones;
+                for (const Clave& k : grupo) {
+                    const Documento& d = *por_id.at(k);
+                    if (k.first == 24) sin_devoluciones = false;
+                    for (const Linea& l : d.lineas)
+                        if ((k.first == 21 && l.tipoori != 22) || (k.first == 22 && l.tipoori == 21)) de_remisiones = false;
+                    if (!d.vivo) continue;
+                    const Decimal pie[3] = {d.descuento, d.adicional, d.extra};
+                    if (k.first == 21)
+                        for (int i = 0; i < 3; ++i) pie_facturas[i] += pie[i];
+                    if (k.first == 24 && d.remid) devoluciones.insert(k);
+                    if (k.first != 22) continue;
                     alguna = true;
+                    for (int i = 0; i < 3; ++i) pie_remisiones[i] += pie[i];
+                    // Each article's units invoiced by live invoices, returned by live
+                    // returns against it, or taken from an invoice.
                     std::map<QString, Decimal> falta;
                     for (const Linea& l : d.lineas)
-                        if (l.tipoori != 21) falta[l.articulo] = falta[l.articulo] + l.base;
+                        if (l.tipoori != 21) falta[l.articulo] += l.base;
                     for (const Documento& f : docs[21])
                         if (f.vivo)
                             for (const Linea& l : f.lineas)
-                                if (l.tipoori == 22 && l.idori == d.id) falta[l.articulo] = falta[l.articulo] - l.base;
+                                if (l.tipoori == 22 && l.idori == d.id) falta[l.articulo] -= l.base;
                     for (const Documento& v : docs[24])
                         if (v.vivo && v.remid == d.id)
-                            for (const Linea& l : v.lineas) falta[l.articulo] = falta[l.articulo] - l.base;
+                            for (const Linea& l : v.lineas) falta[l.articulo] -= l.base;
                     for (const auto& [art, q] : falta)
                         if (q > Decimal()) cerrado = false;
                 }
-                if (!alguna || !cerrado) continue;
-                // With no return among them and every invoice line taken from a delivery of
-                // them, the discount and additional value posted are the deliveries' own, once.
-                bool solo_remisiones = true;
-                Decimal descuento, adicional;
-                for (const auto& [t, id] : grupo) {
-                    const Documento& d = *por_id[{t, id}];
-                    if (t == 24) solo_remisiones = false;
-                    for (const Linea& l : d.lineas)
-                        if ((t == 21 && l.tipoori != 22) || (t == 22 && l.tipoori == 21)) solo_remisiones = false;
-                    if (t == 22 && d.vivo) {
-                        descuento = descuento - d.descuento;
-                        adicional = adicional + d.adicional;
-                    }
+                if (!alguna) continue;
+                if (cerrado) {
+                    const Cuenta& c = cuenta("recibido");
+                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, todos);
+                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, todos);
+                    if (!local.isZero() || !niif.isZero())
+                        rotos << QStringLiteral("recibido de remisiones cerradas: %1 todo facturado o devuelto; se espera "
+                                                "0.00; %2 %3, %4 %5")
+                                     .arg(nombres(grupo), L(c.local), cifra(local), L(c.niif), cifra(niif));
                 }
-                struct Esperado {
-                    const char* cuenta;
-                    Decimal valor;
-                    bool siempre;
-                };
-                const Esperado esperados[] = {
-                    {"recibido", Decimal(), true}, {"descuento", descuento, false}, {"adicional", adicional, false}};
-                for (const Esperado& e : esperados) {
-                    if (!e.siempre && !solo_remisiones) continue;
-                    for (const Cuenta& c : kCuentas) {
-                        if (QLatin1String(c.nombre) != QLatin1String(e.cuenta)) continue;
-                        const Decimal local = saldo_documentos("comprobante_detalle", c.local, grupo);
-                        const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, grupo);
-                        if (local != e.valor || niif != e.valor)
-                            rotos << QStringLiteral("%1 de remisiones cerradas: %2 todo facturado o devuelto; se espera %3; "
-                                                    "%4 %5, %6 %7")
-                                         .arg(L(e.cuenta), nombres.join(u' '), cifra(e.valor), L(c.local), cifra(local),
-                                              L(c.niif), cifra(niif));
+                if (!de_remisiones) continue;
+                // Every invoice of the chain takes its lines from its deliveries: each footer
+                // value of the deliveries is billed once, by the invoices' own values and the
+                // shares the returns against the deliveries took back (their vouchers: a
+                // return against a delivery posts no footer of its own).
+                static const char* const kPie[3] = {"descuento", "adicional", "extra"};
+                for (int i = 0; i < 3; ++i) {
+                    const Cuenta& c = cuenta(kPie[i]);
+                    // The discount is a credit of the delivery, the others debits: a share
+                    // taken back moves the account the other way.
+                    const int signo = i == 0 ? 1 : -1;
+                    Decimal local = pie_facturas[i], niif = pie_facturas[i];
+                    for (const Clave& k : devoluciones) {
+                        local += Decimal(signo) * saldo_documentos("comprobante_detalle", c.local, {k});
+                        niif += Decimal(signo) * saldo_documentos("comprobante_detalle_niif", c.niif, {k});
                     }
+                    const Decimal& e = pie_remisiones[i];
+                    const bool roto = cerrado ? (local != e || niif != e) : (local > e || niif > e);
+                    if (roto)
+                        rotos << QStringLiteral("%1 de remisiones facturado %2: %3 %4; las remisiones vivas tienen %5; "
+                                                "sus facturas vivas cobraron %6 y sus devoluciones retiraron (%7) %8, "
+                                                "(%9) %10")
+                                     .arg(L(kPie[i]), cerrado ? QStringLiteral("más o menos de una vez")
+                                                              : QStringLiteral("de más"),
+                                          nombres(grupo), cerrado ? QStringLiteral("todo facturado o devuelto")
+                                                                  : QStringLiteral("abiertas"),
+                                          cifra(e), cifra(pie_facturas[i]), L(c.local), cifra(local - pie_facturas[i]),
+                                          L(c.niif))
+                                     .arg(cifra(niif - pie_facturas[i]));
+                }
+                // With no return among them, what is posted there of each footer value is
+                // the deliveries' own, once.
+                if (!cerrado || !sin_devoluciones) continue;
+                for (int i = 0; i < 3; ++i) {
+                    const Cuenta& c = cuenta(kPie[i]);
+                    const Decimal e = i == 0 ? -pie_remisiones[0] : pie_remisiones[i];
+                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, todos);
+                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, todos);
+                    if (local != e || niif != e)
+                        rotos << QStringLiteral("%1 de remisiones cerradas: %2 todo facturado; se espera %3; %4 %5, %6 %7")
+                                     .arg(L(kPie[i]), nombres(grupo), cifra(e), L(c.local), cifra(local), L(c.niif),
+                                          cifra(niif));
                 }
             }
+
+        // Each document's share of the deliveries it takes from, in each book: what an
+        // invoice's lines from a delivery, or a return against it, take out of goods
+        // received is their lines' amounts and the delivery's footer (its total over its
+        // lines' amounts) in the ratio of their lines' net to the delivery's: within a cent
+        // for each line and footer part that rounds on its own, and a hundred-thousandth of
+        // the footer's share (the footer's VAT is shared in the ratio of the lines' VAT,
+        // which their rounding moves a little). A unit taken more or less is far beyond.
+        if (!espera) {
+            struct Montos {
+                Decimal total, neto;
+            };
+            const auto montos = [](const std::vector<Linea>& lineas, const std::function<bool(const Linea&)>& de) {
+                Montos m;
+                for (const Linea& l : lineas)
+                    if (de(l)) {
+                        m.total += l.total;
+                        m.neto += l.total - l.iva;
+                    }
+                return m;
+            };
+            for (int t : {21, 24})
+                for (const Documento& x : docs[t]) {
+                    if (!x.vivo || (t == 24 && !x.remid)) continue;
+                    std::set<int> remisiones;
+                    for (const Linea& l : x.lineas)
+                        if (l.tipoori == 22) remisiones.insert(l.idori);
+                    if (remisiones.empty()) continue;
+                    Decimal esperado, lineas, del_pie;
+                    int partes = 0;
+                    bool medible = true;
+                    for (int id : remisiones) {
+                        const auto it = por_id.find({22, id});
+                        const Documento* m = it != por_id.end() ? it->second : nullptr;
+                        const Montos de_m = m ? montos(m->lineas, [](const Linea&) { return true; }) : Montos{};
+                        if (!m || !m->vivo || m->de_facturas() || de_m.neto.isZero()) {
+                            medible = false;
+                            break;
+                        }
+                        const Montos de_x = montos(x.lineas, [id](const Linea& l) { return l.tipoori == 22 && l.idori == id; });
+                        lineas += de_x.total;
+                        const Decimal pie = Decimal::mulDiv(m->total - de_m.total, de_x.neto, de_m.neto, 2);
+                        del_pie += pie.abs();
+                        esperado += de_x.total + pie;
+                        partes += 2 * int(m->lineas.size()) + 5;
+                    }
+                    if (!medible) continue;
+                    partes += 2 * int(x.lineas.size());
+                    const Decimal holgura = Decimal(partes) * D("0.01") + Decimal::mulDiv(del_pie, Decimal(1), Decimal(100000), 2);
+                    const Cuenta& c = cuenta("recibido");
+                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, {{t, x.id}});
+                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, {{t, x.id}});
+                    if ((local - esperado).abs() > holgura || (niif - esperado).abs() > holgura)
+                        rotos << QStringLiteral("parte de remisión: %1 (tipo %2) toma de sus remisiones líneas por %3, "
+                                                "que con su parte del pie son %4 (±%5); %6 %7, %8 %9")
+                                     .arg(x.ref)
+                                     .arg(t)
+                                     .arg(cifra(lineas), cifra(esperado), cifra(holgura), L(c.local), cifra(local),
+                                          L(c.niif), cifra(niif));
+                }
         }
 
         // Payable: what live invoices billed (less their withholdings) less what live
-        // returns against invoices gave back.
-        {
+        // returns gave back of billed goods: against an invoice, or against a delivery
+        // made from invoices.
+        if (!espera) {
             Decimal esperado;
             for (const Documento& f : docs[21])
                 if (f.vivo) esperado = esperado - f.neto;
             for (const Documento& d : docs[24])
-                if (d.vivo && d.factid) esperado = esperado + d.neto;
+                if (d.vivo && (d.factid || facturada(d.remid))) esperado = esperado + d.neto;
             const Decimal local = saldo("comprobante_detalle", "22050501") - saldo_inicial[QStringLiteral("L:22050501")];
             const Decimal niif = saldo("comprobante_detalle_niif", "220505") - saldo_inicial[QStringLiteral("N:220505")];
             if (local != esperado || niif != esperado)
@@ -482,19 +736,61 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                              .arg(cifra(esperado), cifra(local), cifra(niif));
         }
 
+        // Postings: every live document posted once in each book (a delivery made from
+        // invoices posts nothing) and nothing of it owed; an annulled one with no live
+        // voucher and nothing owed. A posting the chain held back is only looked at once it
+        // is posted again.
+        for (int t : {21, 22, 24}) {
+            const compras::Tipo& k = compras::tipo(t);
+            const QString vivos_en = QStringLiteral(
+                "(select count(*) from comprobante_encabezado e where e.enco_tiporef = %1 and e.enco_idref = h.%2 and "
+                "coalesce(e.enco_anulado, 'N') <> 'S' and exists (select 1 from %3 x where x.enco_consec = e.enco_consec))");
+            for (const auto& f : filas(QStringLiteral("select h.%1, %2, %3, (select count(*) from contabilizacion_debida o "
+                                                      "where o.codb_tipodoc = %4 and o.codb_iddoc = h.%1) from %5 h "
+                                                      "where h.%1 > ?")
+                                           .arg(L(k.id), vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle")),
+                                                vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle_niif")))
+                                           .arg(t)
+                                           .arg(L(k.cabecera)),
+                                       {base_id[t]})) {
+                const Documento& d = *por_id.at({t, f[0].toInt()});
+                const int local = f[1].toInt(), niif = f[2].toInt(), debida = f[3].toInt();
+                QString falla;
+                if (!d.vivo) {
+                    if (local || niif || debida) falla = QStringLiteral("anulado");
+                } else if (pendientes.count({t, d.id})) {
+                    if (local > 1 || niif > 1) falla = QStringLiteral("con su contabilización pendiente");
+                } else {
+                    const int e = d.de_facturas() ? 0 : 1;
+                    if (local != e || niif != e || debida != 0)
+                        falla = e ? QStringLiteral("vivo") : QStringLiteral("vivo, tomado de facturas");
+                }
+                if (!falla.isEmpty())
+                    rotos << QStringLiteral("contabilización: %1 (tipo %2, %3) tiene %4 comprobantes vivos en el libro "
+                                            "local, %5 en NIIF y %6 contabilizaciones debidas")
+                                 .arg(d.ref)
+                                 .arg(t)
+                                 .arg(falla)
+                                 .arg(local)
+                                 .arg(niif)
+                                 .arg(debida);
+            }
+        }
+
         // Both books: each balances, and every account pair moved alike.
         for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
             const Decimal b = db.scalar(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1").arg(L(libro)))
                                   .toDecimal();
             if (!b.isZero()) rotos << QStringLiteral("libro descuadrado: %1 suma %2").arg(L(libro), cifra(b));
         }
-        for (const Cuenta& c : kCuentas) {
-            const Decimal local = saldo("comprobante_detalle", c.local) - saldo_inicial[QStringLiteral("L:") + L(c.local)];
-            const Decimal niif = saldo("comprobante_detalle_niif", c.niif) - saldo_inicial[QStringLiteral("N:") + L(c.niif)];
-            if (local != niif)
-                rotos << QStringLiteral("libros distintos en %1: %2 movió %3, %4 movió %5")
-                             .arg(L(c.nombre), L(c.local), cifra(local), L(c.niif), cifra(niif));
-        }
+        if (!espera)
+            for (const Cuenta& c : kCuentas) {
+                const Decimal local = saldo("comprobante_detalle", c.local) - saldo_inicial[QStringLiteral("L:") + L(c.local)];
+                const Decimal niif = saldo("comprobante_detalle_niif", c.niif) - saldo_inicial[QStringLiteral("N:") + L(c.niif)];
+                if (local != niif)
+                    rotos << QStringLiteral("libros distintos en %1: %2 movió %3, %4 movió %5")
+                                 .arg(L(c.nombre), L(c.local), cifra(local), L(c.niif), cifra(niif));
+            }
         return rotos;
     }
 
@@ -538,55 +834,137 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                          {id})
             .toString();
     }
-    QString numero(int tipo, int id) {
+    bool anulado(int tipo, int id) {
         const compras::Tipo& k = compras::tipo(tipo);
-        return db.scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(L(k.numero), L(k.cabecera), L(k.id)), {id})
-            .toString();
+        return db.scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(L(k.anulado), L(k.cabecera), L(k.id)), {id})
+                   .toString() == QLatin1String("S");
     }
-    // F2 on the window; the id it stored (0: none), its window closed.
+    // The document's live vouchers with lines in each book, and its owed postings.
+    QString contabilizado(int tipo, int id) {
+        const auto f = filas("select (select count(*) from comprobante_encabezado e where e.enco_tiporef = ? and "
+                             "e.enco_idref = ? and coalesce(e.enco_anulado, 'N') <> 'S' and exists (select 1 from "
+                             "comprobante_detalle x where x.enco_consec = e.enco_consec)), (select count(*) from "
+                             "comprobante_encabezado e where e.enco_tiporef = ? and e.enco_idref = ? and "
+                             "coalesce(e.enco_anulado, 'N') <> 'S' and exists (select 1 from comprobante_detalle_niif x "
+                             "where x.enco_consec = e.enco_consec)), (select count(*) from contabilizacion_debida where "
+                             "codb_tipodoc = ? and codb_iddoc = ?) from rdb$database",
+                             {tipo, id, tipo, id, tipo, id});
+        return QStringLiteral("comprobante local %1, NIIF %2, debida %3")
+            .arg(f[0][0].toInt())
+            .arg(f[0][1].toInt())
+            .arg(f[0][2].toInt());
+    }
+
+    // A posting the chain holds back now and then (a purchase that posts: invoice, delivery,
+    // return), one time in six.
+    Contable elija_contable(int tipo) {
+        if (tipo != 21 && tipo != 22 && tipo != 24) return Contable::Normal;
+        switch (r(18)) {
+        case 0: return Contable::Debida;
+        case 1: return Contable::SinNiif;
+        case 2: return Contable::SinLocal;
+        default: return Contable::Normal;
+        }
+    }
+    // What the save's posting finds: the interfaces as a held-back posting needs them, put
+    // back as they were when the step ends.
+    struct Interfaces {
+        CadenaTest& t;
+        Contable modo;
+        std::vector<std::vector<fb::Value>> antes;
+        const char* tabla() const { return modo == Contable::SinNiif ? "interfaz_compras_niif" : "interfaz_compras"; }
+        const char* columna() const { return modo == Contable::Debida ? "inco_confirmar" : "inco_ctacxp"; }
+        Interfaces(CadenaTest& t_, Contable m) : t(t_), modo(m) {
+            if (modo == Contable::Normal) return;
+            const QString de_compras = QStringLiteral(
+                "inco_id in (select inco_id from interfaz_compras where tido_cod in (21, 22, 24))");
+            antes = t.filas(QStringLiteral("select inco_id, %1 from %2 where %3").arg(L(columna()), L(tabla()), de_compras));
+            if (modo == Contable::Debida) {
+                // A posting that asks for a review is left owed by the save's own commit and
+                // made into the voucher after it: the program ends there, before the voucher.
+                t.db.exec(QStringLiteral("update interfaz_compras set inco_confirmar = 'S' where %1").arg(de_compras));
+                contabilizacion::tras_comprobante = [](int, int) { throw ds::Abort(); };
+            } else {
+                t.db.exec(QStringLiteral("update %1 set inco_ctacxp = null where %2").arg(L(tabla()), de_compras));
+            }
+        }
+        ~Interfaces() {
+            contabilizacion::tras_comprobante = nullptr;
+            for (const auto& f : antes)
+                t.db.exec(QStringLiteral("update %1 set %2 = ? where inco_id = ?").arg(L(tabla()), L(columna())), {f[1], f[0]});
+        }
+    };
+    // F2 on the window; the id it stored (0: none), its window closed. A document whose
+    // posting was held back is noted, to be posted again some steps later.
     template <class W>
     int grabe(QPointer<W>& w, int tipo) {
         const int antes = ultimo_id(tipo);
-        if (w) tecla(w->DBGridEh1, Qt::Key_F2);
+        const Contable modo = elija_contable(tipo);
+        {
+            Interfaces cambio(*this, modo);
+            if (w) tecla(w->DBGridEh1, Qt::Key_F2);
+        }
         const int despues = ultimo_id(tipo);
         if (w) w->done(kit::Cancelled);
-        return despues > antes ? despues : 0;
+        const int id = despues > antes ? despues : 0;
+        if (id && modo != Contable::Normal) {
+            pendientes[{tipo, id}] = modo;
+            if (reparar_en == 0) reparar_en = paso + 1 + r(4);
+            vistos << QStringLiteral("contabilización %1: %2")
+                          .arg(modo == Contable::Debida    ? QStringLiteral("interrumpida al terminar el programa")
+                               : modo == Contable::SinNiif ? QStringLiteral("sin cuenta NIIF de CXP")
+                                                           : QStringLiteral("sin cuenta local de CXP"),
+                               contabilizado(tipo, id));
+        }
+        return id;
     }
-    // Typed lines of the article at different costs.
+    // Typed lines at different costs: mostly the article, now and then the other one; in
+    // units or in boxes of 12; small, or at an importer's sizes.
     template <class W>
     QString escriba_lineas(W* w, const char* prefijo) {
         QStringList hechas;
         const int n = 1 + r(3);
+        const auto campo = [&](const char* c) -> ds::Field& {
+            return w->CDetalle->field(QStringLiteral("%1_%2").arg(L(prefijo), L(c)));
+        };
         for (int i = 0; i < n; ++i) {
-            const QString q = cantidad(), c = costo();
+            const QString art = moneda(5) ? kOtro : kArticulo;
+            const bool grande = moneda(4), caja = moneda(4);
+            const QString q = grande ? QString::number(caja ? 100 + r(800) : 1000 + r(9000)) : cantidad();
+            const QString c = grande ? costo_grande() : costo();
             w->CDetalle->append();
-            w->CDetalle->field(QStringLiteral("%1_CODBAR").arg(L(prefijo))) = kArticulo;
-            w->CDetalle->field(QStringLiteral("%1_CANT").arg(L(prefijo))) = q;
-            w->CDetalle->field(QStringLiteral("%1_PRUNIT").arg(L(prefijo))) = c;
-            if (w->CDetalle->tryPost()) hechas << q + u'@' + c;
+            campo("CODBAR") = art;
+            if (caja) campo("UNIDAD") = kCaja;
+            campo("CANT") = q;
+            campo("PRUNIT") = c;
+            const QString texto = QStringLiteral("%1%2@%3%4").arg(q, caja ? QStringLiteral(" cajas") : QString(), c,
+                                                                art == kArticulo ? QString() : QStringLiteral(" de ") + art);
+            if (w->CDetalle->tryPost()) hechas << texto;
             else {
                 w->CDetalle->cancel();
-                hechas << q + u'@' + c + QStringLiteral(" rechazada");
+                hechas << texto + QStringLiteral(" rechazada");
             }
         }
         return hechas.join(u',');
     }
-    // The footer's discount percentage (now and then an amount instead) and additional
-    // value, at random.
+    // The footer's discount percentage (now and then an amount instead), additional and
+    // extra values, at random.
     template <class W>
     QString pie(W* w, const char* prefijo) {
-        const QString dto = descuento(), adic = adicional();
+        const QString dto = descuento(), adic = adicional(), ext = extra();
+        const auto campo = [&](const char* c) { return QStringLiteral("%1_%2").arg(L(prefijo), L(c)); };
         QString texto;
         if (moneda(5)) {
             const QString monto = moneda() ? QStringLiteral("10") : QStringLiteral("1000.01");
-            h(w, qPrintable(QStringLiteral("%1_DTOMONTO").arg(L(prefijo)))) = monto;
+            h(w, qPrintable(campo("DTOMONTO"))) = monto;
             texto = QStringLiteral(" dto $%1").arg(monto);
         } else {
-            if (dto != QLatin1String("0")) h(w, qPrintable(QStringLiteral("%1_DTOPORC").arg(L(prefijo)))) = dto;
+            if (dto != QLatin1String("0")) h(w, qPrintable(campo("DTOPORC"))) = dto;
             texto = QStringLiteral(" dto %1 %").arg(dto);
         }
-        if (adic != QLatin1String("0")) h(w, qPrintable(QStringLiteral("%1_ADICIONAL").arg(L(prefijo)))) = adic;
-        return texto + QStringLiteral(" adic %1").arg(adic);
+        if (adic != QLatin1String("0")) h(w, qPrintable(campo("ADICIONAL"))) = adic;
+        if (ext != QLatin1String("0")) h(w, qPrintable(campo("EXTRA"))) = ext;
+        return texto + QStringLiteral(" adic %1 extra %2").arg(adic, ext);
     }
     // Fetched lines kept, cut to part of their quantity or deleted, at random (one kept at least).
     template <class W>
@@ -603,7 +981,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                 w->CDetalle->remove();
                 hecho.prepend(QStringLiteral("-%1@%2").arg(q.toString(0), c));
             } else if (que == 2 && q > Decimal(1)) {
-                const int nueva = 1 + r(int(q.toInt64()) - 1);
+                const int nueva = 1 + r(int(std::min<int64_t>(q.toInt64(), 1 << 20)) - 1);
                 donde = QStringLiteral("cantidad cambiada");
                 w->CDetalle->edit();
                 w->CDetalle->field(cant) = nueva;
@@ -613,6 +991,17 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             } else {
                 hecho.prepend(QStringLiteral("%1@%2").arg(q.toString(0), c));
             }
+        }
+        return hecho.join(u',');
+    }
+    // Fetched lines all kept: what is told of them.
+    template <class W>
+    QString lineas_traidas(W* w, const char* prefijo) {
+        QStringList hecho;
+        for (int i = 0; i < w->CDetalle->rowCount(); ++i) {
+            w->CDetalle->setRecNo(i);
+            hecho << QStringLiteral("%1@%2").arg(w->CDetalle->field(QStringLiteral("%1_CANT").arg(L(prefijo))).asDecimal().toString(0),
+                                                w->CDetalle->field(QStringLiteral("%1_PRUNIT").arg(L(prefijo))).asDecimal().toString(2));
         }
         return hecho.join(u',');
     }
@@ -626,20 +1015,46 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     }
     template <class T>
     const T& uno_de(const std::vector<T>& v) { return v[size_t(r(int(v.size())))]; }
+    // Of `candidatos`, those a held-back posting touches: the documents themselves, and the
+    // sources of returns whose posting is held back.
+    std::vector<Documento> tocados(const std::vector<Documento>& candidatos) {
+        std::set<Clave> claves;
+        for (const auto& [k, modo] : pendientes) {
+            claves.insert(k);
+            if (k.first != 24) continue;
+            const auto f = filas("select coalesce(dvco_factid, 0), coalesce(dvco_remid, 0) from devoluciones_compras "
+                                 "where dvco_id = ?",
+                                 {k.second});
+            if (f.empty()) continue;
+            claves.insert({21, f[0][0].toInt()});
+            claves.insert({22, f[0][1].toInt()});
+        }
+        std::vector<Documento> out;
+        for (const Documento& d : candidatos)
+            if (claves.count({d.tipo, d.id})) out.push_back(d);
+        return out;
+    }
 
+    // The search window of a document type.
+    QPointer<TMarcoBuscaCompra> busqueda(int tipo) {
+        switch (tipo) {
+        case 21: return abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscfactura));
+        case 22: return abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscremision));
+        case 23: return abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscpedido));
+        case 24: return abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscdevolucion));
+        default: return abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbusccotizaci));
+        }
+    }
+    void cierre_ventanas() {
+        for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // A document annulled from its search window, F3 and Yes; what it said.
     QString anule(int tipo, int id) {
         kit::dialogs::Script g;
         g.onUnscripted([this](const QString& why) { vistos << QStringLiteral("(sin guion) ") + why; });
         g.yes();
-        QPointer<TMarcoBuscaCompra> w;
-        switch (tipo) {
-        case 21: w = abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscfactura)); break;
-        case 22: w = abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscremision)); break;
-        case 23: w = abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscpedido)); break;
-        case 24: w = abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbuscdevolucion)); break;
-        default: w = abra(s, static_cast<TMarcoBuscaCompra*>(new Tfbusccotizaci)); break;
-        }
+        QPointer<TMarcoBuscaCompra> w = busqueda(tipo);
         if (!w) return QStringLiteral("búsqueda no abierta");
         if (!w->resultado->locate(w->campo_id, fb::Value(id))) {
             w->done(kit::Cancelled);
@@ -647,10 +1062,30 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         }
         tecla(w->DBGridEh1, Qt::Key_F3);
         if (w) w->done(kit::Cancelled);
-        const compras::Tipo& k = compras::tipo(tipo);
-        const QString estado =
-            db.scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(L(k.anulado), L(k.cabecera), L(k.id)), {id}).toString();
-        return (estado == QLatin1String("S") ? QStringLiteral("anulada") : QStringLiteral("no anulada")) + dialogos(g);
+        return (anulado(tipo, id) ? QStringLiteral("anulada") : QStringLiteral("no anulada")) + dialogos(g);
+    }
+    // "F11:Contabilidad" of the document's consultation, opened from its search with F4, as
+    // a user posts a document left without its voucher; the windows it opened closed.
+    QString f11(int tipo, int id) {
+        QPointer<TMarcoBuscaCompra> w = busqueda(tipo);
+        if (!w) return QStringLiteral("búsqueda no abierta");
+        QString hecho;
+        if (!w->resultado->locate(w->campo_id, fb::Value(id))) {
+            hecho = QStringLiteral("no está en la búsqueda");
+        } else {
+            tecla(w->DBGridEh1, Qt::Key_F4);
+            auto* c = qobject_cast<TMarcoConsulta*>(s.principal->workspace()->activeChild());
+            auto* b = c ? c->findChild<QPushButton*>(QStringLiteral("BContabilidad")) : nullptr;
+            if (!b) hecho = QStringLiteral("consulta no abierta");
+            else if (!b->isEnabled()) hecho = QStringLiteral("F11 inhabilitado");
+            else {
+                b->click();
+                QApplication::processEvents();
+                hecho = QStringLiteral("F11");
+            }
+        }
+        cierre_ventanas();
+        return hecho + QStringLiteral(" → ") + contabilizado(tipo, id);
     }
     QString apruebe_remision(int id) {
         kit::dialogs::Script g;
@@ -669,6 +1104,51 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     QString tal_vez_anule(int tipo, int id) {
         if (!moneda(8)) return {};
         return QStringLiteral(" / fuente %1 anulada con la ventana abierta: %2").arg(ref(tipo, id), anule(tipo, id));
+    }
+
+    // What a source holds of an article for a return, from the stored documents: its lines
+    // less what live returns against it gave back; of a delivery, less what live invoices
+    // took of it (returned through them); of an invoice, less what live returns against the
+    // deliveries taken from it gave back (its billed units go back once, through either).
+    // `fiable`: the source's rule alone says what is returnable; not so for a delivery taken
+    // from an invoice, whose units the invoice's returns may have given back already.
+    // `mayor`: the most one of its lines has left, as the source's own columns tell (it only
+    // shapes the quantity typed).
+    struct Disponible {
+        Decimal total, mayor;
+        bool fiable = true;
+        bool remisionada = false;   // an invoice some delivery was taken from
+    };
+    Disponible disponible(const Documento& f, const QString& art) {
+        Disponible d;
+        for (const Linea& l : f.lineas)
+            if (l.articulo == art) d.total += l.base;
+        std::set<Clave> fuentes{{f.tipo, f.id}};   // the return's source and what shares its units
+        if (f.tipo == 22) {
+            for (const Linea& l : f.lineas)
+                if (l.tipoori == 21) d.fiable = false;
+            for (const Documento& g : vivos(21))
+                for (const Linea& l : g.lineas)
+                    if (l.tipoori == 22 && l.idori == f.id && l.articulo == art) d.total -= l.base;
+        } else {
+            for (const Documento& m : vivos(22))
+                for (const Linea& l : m.lineas)
+                    if (l.tipoori == 21 && l.idori == f.id) fuentes.insert({22, m.id});
+            d.remisionada = fuentes.size() > 1;
+        }
+        for (const Documento& v : vivos(24))
+            if (fuentes.count({21, v.factid}) || fuentes.count({22, v.remid}))
+                for (const Linea& l : v.lineas)
+                    if (l.articulo == art) d.total -= l.base;
+        d.mayor = db.scalar(f.tipo == 21 ? "select coalesce(max(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) - "
+                                           "coalesce(fcde_remisionado, 0)), 0) from facturas_compras_detalle where faco_id = ? "
+                                           "and arti_cod = ?"
+                                         : "select coalesce(max(cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) - "
+                                           "coalesce(rpvd_facturado, 0)), 0) from remision_proveedor_det where repr_id = ? "
+                                           "and arti_cod = ?",
+                            {f.id, art})
+                      .toDecimal();
+        return d;
     }
 
     // ---- the steps; each returns what it did
@@ -744,7 +1224,11 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         return QStringLiteral("remisión %1 %2").arg(id ? ref(22, id) : QStringLiteral("no grabada"), que) + dialogos(p.g) +
                (id ? QStringLiteral(" → ") + apruebe_remision(id) : QString());
     }
-    QString factura() {
+    // An invoice typed, of an order, of a delivery, or of several deliveries consolidated.
+    // `modo` and `fuentes` force the way and its sources (taken whole, nothing annulled
+    // meanwhile): the lines of an annulled invoice invoiced again.
+    QString factura(int modo = -1, const std::vector<Documento>& fuentes = {}) {
+        const bool forzada = modo >= 0;
         const auto ordenes = vivos(23);
         const auto remisiones = vivos(22, true);
         Paso p(vistos);
@@ -752,29 +1236,37 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         h(w.data(), "TERC_NIT") = kProveedor;
         h(w.data(), "FACO_NUMPROV") = QStringLiteral("C%1-%2").arg(GetParam() % 1000).arg(++numprov);
         QString que;
-        const int modo = r(4);
-        if (modo == 1 && !ordenes.empty()) {
-            const Documento& o = uno_de(ordenes);
+        if (!forzada) modo = r(4);
+        const auto lineas = [&](const char* prefijo) { return forzada ? lineas_traidas(w.data(), prefijo) : recorte(w.data(), prefijo); };
+        const auto anule_fuente = [&](int tipo, int id) { return forzada ? QString() : tal_vez_anule(tipo, id); };
+        // A delivery a held-back posting touches, now and then.
+        std::vector<Documento> preferidas = tocados(remisiones);
+        if (modo == 1 && (forzada || !ordenes.empty())) {
+            const Documento& o = forzada ? fuentes.front() : uno_de(ordenes);
             p.g.yes();   // every item of the order
             h(w.data(), "FACO_ORDEN") = o.ref;
             w->salga_referencia(23);
-            que = QStringLiteral("de orden %1: %2").arg(o.ref, recorte(w.data(), "FCDE"));
-            que += tal_vez_anule(23, o.id);
-        } else if (modo == 2 && !remisiones.empty()) {
-            const Documento& m = uno_de(remisiones);
+            que = QStringLiteral("de orden %1: %2").arg(o.ref, lineas("FCDE"));
+            que += anule_fuente(23, o.id);
+        } else if (modo == 2 && (forzada || !remisiones.empty())) {
+            const Documento& m = forzada                                 ? fuentes.front()
+                                 : !preferidas.empty() && moneda() ? uno_de(preferidas)
+                                                                         : uno_de(remisiones);
             h(w.data(), "FACO_REMISION") = m.ref;
             w->salga_referencia(22);
-            que = QStringLiteral("de remisión %1: %2").arg(m.ref, recorte(w.data(), "FCDE"));
-            que += tal_vez_anule(22, m.id);
-        } else if (modo == 3 && remisiones.size() >= 2) {
+            que = QStringLiteral("de remisión %1: %2").arg(m.ref, lineas("FCDE"));
+            que += anule_fuente(22, m.id);
+        } else if (modo == 3 && (forzada || remisiones.size() >= 2)) {
             // Two or three deliveries consolidated through the picker.
-            std::vector<Documento> elegidas = remisiones;
-            std::vector<Documento> marcadas;
-            const int n = 2 + r(std::min<int>(2, int(elegidas.size()) - 1));
-            for (int i = 0; i < n && !elegidas.empty(); ++i) {
-                const size_t k = size_t(r(int(elegidas.size())));
-                marcadas.push_back(elegidas[k]);
-                elegidas.erase(elegidas.begin() + long(k));
+            std::vector<Documento> marcadas = fuentes;
+            if (!forzada) {
+                std::vector<Documento> elegidas = remisiones;
+                const int n = 2 + r(std::min<int>(2, int(elegidas.size()) - 1));
+                for (int i = 0; i < n && !elegidas.empty(); ++i) {
+                    const size_t k = size_t(r(int(elegidas.size())));
+                    marcadas.push_back(elegidas[k]);
+                    elegidas.erase(elegidas.begin() + long(k));
+                }
             }
             std::vector<int> ids;
             QStringList refs;
@@ -793,8 +1285,8 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             p.g.yes();   // every warehouse
             fdm->tipo_documento = QStringLiteral("22");
             w->consolide_factura();
-            que = QStringLiteral("consolidando %1: %2").arg(refs.join(u','), recorte(w.data(), "FCDE"));
-            que += tal_vez_anule(22, marcadas.front().id);
+            que = QStringLiteral("consolidando %1: %2").arg(refs.join(u','), lineas("FCDE"));
+            que += anule_fuente(22, marcadas.front().id);
         } else {
             // The lines first, then the footer over them (the operands of + may be worked
             // out in either order).
@@ -804,16 +1296,52 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         const int id = grabe(w, 21);
         return QStringLiteral("factura %1 %2").arg(id ? ref(21, id) : QStringLiteral("no grabada"), que) + dialogos(p.g);
     }
+    // The lines of an annulled invoice invoiced again from the same live sources: its order,
+    // its delivery by number, or its deliveries consolidated.
+    QString refacturacion() {
+        const auto ordenes = vivos(23);
+        const auto remisiones = vivos(22, true);
+        std::vector<std::pair<Documento, std::vector<Documento>>> candidatas;
+        for (const Documento& a : documentos(21)) {
+            if (a.vivo || refacturadas.count(a.id)) continue;
+            std::set<Clave> claves;
+            for (const Linea& l : a.lineas)
+                if (l.tipoori == 22 || l.tipoori == 23) claves.insert({l.tipoori, l.idori});
+            if (claves.empty()) continue;
+            if (claves.begin()->first == 23 && claves.size() > 1) continue;
+            std::vector<Documento> vivas;
+            for (const auto& [t, id] : claves)
+                for (const Documento& d : t == 23 ? ordenes : remisiones)
+                    if (d.id == id) vivas.push_back(d);
+            if (vivas.size() == claves.size()) candidatas.emplace_back(a, vivas);
+        }
+        if (candidatas.empty()) return {};
+        const auto& [a, fuentes] = uno_de(candidatas);
+        refacturadas.insert(a.id);
+        const int modo = fuentes.front().tipo == 23 ? 1 : fuentes.size() == 1 ? 2 : 3;
+        return QStringLiteral("de nuevo lo de la factura anulada %1: ").arg(a.ref) + factura(modo, fuentes);
+    }
     QString devolucion() {
         const auto facturas = vivos(21);
-        const auto remisiones = vivos(22);
-        const bool de_factura = remisiones.empty() || (!facturas.empty() && moneda());
-        if (de_factura && facturas.empty()) return {};
-        const Documento& f = de_factura ? uno_de(facturas) : uno_de(remisiones);
+        const auto remisiones = sobre_remisiones ? vivos(22) : std::vector<Documento>{};
+        if (facturas.empty() && remisiones.empty()) return {};
+        // Now and then a source a held-back posting touches (another return of it then
+        // shares its units with the one whose posting waits).
+        std::vector<Documento> candidatas = facturas;
+        candidatas.insert(candidatas.end(), remisiones.begin(), remisiones.end());
+        const std::vector<Documento> preferidas = tocados(candidatas);
+        Documento f;
+        if (!preferidas.empty() && moneda()) f = uno_de(preferidas);
+        else f = remisiones.empty() || (!facturas.empty() && moneda()) ? uno_de(facturas) : uno_de(remisiones);
+        const bool de_factura = f.tipo == 21;
         Paso p(vistos);
         auto w = abra(s, new Tfdevolcomp);
         h(w.data(), "TERC_NIT") = kProveedor;
         QString que;
+        // Typed lines by article, each within what the source holds of it (the return's
+        // other lines counted), must be taken and saved.
+        bool tecleadas_caben = false;
+        QStringList tecleadas;
         if (moneda()) {
             p.g.yes().yes();   // every line, of every warehouse
             donde = QStringLiteral("fuente tecleada");
@@ -822,68 +1350,161 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         } else {
             p.g.no();
             h(w.data(), de_factura ? "DVCO_FACTURA" : "DVCO_REMISION") = f.ref;
-            QStringList hechas;
+            std::map<QString, Decimal> puestas;   // base units of the return's lines taken, by article
+            tecleadas_caben = true;
             const int n = 1 + r(2);
-            for (int i = 0; i < n; ++i) {
-                const QString q = QString::number(1 + r(8));
+            for (int i = 0; i < n && !f.lineas.empty(); ++i) {
+                const QString art = uno_de(f.lineas).articulo;
+                const Disponible disp = disponible(f, art);
+                const Decimal resta = disp.total - puestas[art];
+                // Mostly more than one source line has left, now and then more than the
+                // source holds (refused), else a few.
+                int64_t quiere;
+                if (resta > disp.mayor && disp.mayor > Decimal() && moneda())
+                    quiere = disp.mayor.toInt64() + 1 + r(int(std::min<int64_t>((resta - disp.mayor).toInt64(), 1 << 20)));
+                else if (moneda(4) || resta <= Decimal())
+                    quiere = std::max<int64_t>(resta.toInt64(), 0) + 1 + r(6);
+                else
+                    quiere = 1 + r(int(std::min<int64_t>(resta.toInt64(), 12)));
                 w->CDetalle->append();
-                l(w.data(), "DVCD_CODBAR") = kArticulo;
-                l(w.data(), "DVCD_CANT") = q;
+                l(w.data(), "DVCD_CODBAR") = art;
+                const int64_t factor = std::max<int64_t>(l(w.data(), "DVCD_FACTOR").asDecimal().toInt64(), 1);
+                const int64_t cant = (quiere + factor - 1) / factor;
+                l(w.data(), "DVCD_CANT") = QString::number(cant);
+                const bool puesta = l(w.data(), "DVCD_CANT").asDecimal() == Decimal(cant);
                 const QString c = l(w.data(), "DVCD_PRUNIT").asDecimal().toString(2);
-                const QString puesta = l(w.data(), "DVCD_CANT").asDecimal().toString(0);
-                if (w->CDetalle->tryPost()) hechas << puesta + u'@' + c + (puesta != q ? QStringLiteral(" (pedidas ") + q + u')' : QString());
-                else {
-                    w->CDetalle->cancel();
-                    hechas << q + QStringLiteral(" rechazada");
-                }
+                const bool tomada = w->CDetalle->tryPost() && puesta;
+                if (w->CDetalle->isEditing()) w->CDetalle->cancel();
+                const Decimal base = Decimal(cant * factor);
+                const bool cabe = disp.fiable && base <= resta;
+                const QString texto = QStringLiteral("%1%2@%3%4 (%5 para devolver, %6 en una línea%7)")
+                                          .arg(cant)
+                                          .arg(factor > 1 ? QStringLiteral(" cajas") : QString(), c,
+                                               art == kArticulo ? QString() : QStringLiteral(" de ") + art,
+                                               resta.toString(0), disp.mayor.toString(0),
+                                               !disp.fiable       ? QStringLiteral(", entre factura y remisión")
+                                               : disp.remisionada ? QStringLiteral(", factura con remisiones")
+                                                                  : QString());
+                tecleadas << texto + (tomada ? QString() : QStringLiteral(" rechazada"));
+                if (tomada) puestas[art] += base;
+                else if (cabe)
+                    rotos_paso << QStringLiteral("devolución por artículo rechazada: %1 %2 %3: %4 de %5 "
+                                                 "(base %6), y la fuente tiene %7 de %5 para devolver")
+                                      .arg(de_factura ? QStringLiteral("factura") : QStringLiteral("remisión"), f.ref,
+                                           nombre_paso(), texto, art, base.toString(0), resta.toString(0));
+                tecleadas_caben = tecleadas_caben && tomada && cabe;
             }
-            que = QStringLiteral("tecleada: ") + hechas.join(u',');
+            que = QStringLiteral("tecleada: ") + tecleadas.join(u',');
         }
-        que += tal_vez_anule(de_factura ? 21 : 22, f.id);
+        const QString anulada = tal_vez_anule(de_factura ? 21 : 22, f.id);
+        que += anulada;
         const int id = grabe(w, 24);
+        if (!id && tecleadas_caben && anulada.isEmpty() && !tecleadas.isEmpty())
+            rotos_paso << QStringLiteral("devolución por artículo no grabada: %1 %2 %3: %4%5")
+                              .arg(de_factura ? QStringLiteral("factura") : QStringLiteral("remisión"), f.ref, nombre_paso(),
+                                   tecleadas.join(u','), dialogos(p.g));
         return QStringLiteral("devolución %1 de %2 %3 %4")
                    .arg(id ? ref(24, id) : QStringLiteral("no grabada"),
                         de_factura ? QStringLiteral("factura") : QStringLiteral("remisión"), f.ref, que) +
                dialogos(p.g);
     }
+    QString nombre_paso() const { return QStringLiteral("(paso %1)").arg(paso); }
     QString anulacion() {
         std::vector<Documento> todos;
         for (int t : {21, 22, 23, 24, 25})
             for (const Documento& d : vivos(t)) todos.push_back(d);
         if (todos.empty()) return {};
-        const Documento& d = uno_de(todos);
+        // Now and then a document whose posting the chain held back, or an invoice of
+        // deliveries (whose lines are then invoiced again).
+        std::vector<Documento> esperan, de_remisiones;
+        for (const Documento& d : todos) {
+            if (pendientes.count({d.tipo, d.id})) esperan.push_back(d);
+            if (d.tipo == 21 && !d.lineas.empty() && d.lineas.front().tipoori == 22) de_remisiones.push_back(d);
+        }
+        const Documento& d = !esperan.empty() && moneda()        ? uno_de(esperan)
+                             : !de_remisiones.empty() && moneda(3) ? uno_de(de_remisiones)
+                                                                   : uno_de(todos);
         vistos.clear();
         return QStringLiteral("anular %1 (tipo %2): %3").arg(d.ref).arg(d.tipo).arg(anule(d.tipo, d.id));
+    }
+    // The postings the chain held back, posted again as a user would: a document whose book
+    // failed by "F11:Contabilidad" of its consultation, then whatever is owed by the next
+    // start of the program (the start-up step). An annulled one is left as it is, or now
+    // and then F11 is pressed on it too; either way it must stay unposted.
+    QString repare() {
+        Paso p(vistos);
+        QStringList hecho;
+        for (const auto& [k, modo] : pendientes) {
+            const bool vivo = !anulado(k.first, k.second);
+            if ((modo == Contable::Debida && vivo) || (!vivo && !moneda())) continue;
+            hecho << QStringLiteral("%1 (tipo %2)%3: %4")
+                         .arg(ref(k.first, k.second))
+                         .arg(k.first)
+                         .arg(vivo ? QString() : QStringLiteral(" anulado"), f11(k.first, k.second));
+        }
+        if (Tfprincipal::contabilice_debidas) {
+            Tfprincipal::contabilice_debidas();
+            QStringList estado;
+            for (const auto& [k, modo] : pendientes)
+                estado << QStringLiteral("%1 (tipo %2)%3: %4")
+                              .arg(ref(k.first, k.second))
+                              .arg(k.first)
+                              .arg(anulado(k.first, k.second) ? QStringLiteral(" anulado") : QString(),
+                                   contabilizado(k.first, k.second));
+            hecho << QStringLiteral("inicio del programa → ") + estado.join(QStringLiteral(", "));
+        }
+        pendientes.clear();
+        reparar_en = 0;
+        return QStringLiteral("contabilización pendiente: ") + hecho.join(QStringLiteral("; ")) + dialogos(p.g);
     }
 };
 
 TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
     azar.seed(GetParam());
     const int n = pasos_por_semilla();
+    std::cout << "semilla " << GetParam() << ": AFECTAR INVENTARIO CON LA FACTURA " << (factura_mueve ? "SI" : "NO")
+              << ", HACER DEVOLUCIONES SOBRE REMISIONES " << (sobre_remisiones ? "SI" : "NO") << std::endl;
     // VELMORA_CADENA_SEGUIR: the chain goes on past a broken invariant (to see what else breaks).
     const bool seguir = std::getenv("VELMORA_CADENA_SEGUIR") != nullptr;
     QStringList antes, informe;
-    for (int i = 1; i <= n; ++i) {
+    // The steps, and one more to post what is still held back at the end.
+    for (int i = 1; i <= n + 1; ++i) {
+        if (i > n && pendientes.empty()) break;
+        paso = i;
         QString hecho;
         int clase = 0;
         donde.clear();
         try {
+            if (!pendientes.empty() && (i > n || i >= reparar_en)) {
+                clase = 11;
+                hecho = repare();
+            }
+            // While a posting is held back, a third of the steps go to what shares a source
+            // with it: a return, an invoice, an annulment.
+            if (hecho.isEmpty() && !pendientes.empty() && moneda(3)) {
+                static const int kJunto[] = {7, 5, 9};
+                switch (clase = kJunto[r(3)]) {
+                case 7: hecho = devolucion(); break;
+                case 5: hecho = factura(); break;
+                default: hecho = anulacion(); break;
+                }
+            }
             while (hecho.isEmpty()) {
-                switch (clase = r(10)) {
+                switch (clase = r(11)) {
                 case 0: hecho = cotizacion(); break;
                 case 1: case 2: hecho = orden(); break;
                 case 3: case 4: hecho = remision(); break;
                 case 5: case 6: hecho = factura(); break;
                 case 7: case 8: hecho = devolucion(); break;
-                default: hecho = anulacion(); break;
+                case 9: hecho = anulacion(); break;
+                default: hecho = refacturacion(); break;
                 }
             }
         } catch (const std::exception& e) {
             // A window that threw out of a rule: told with the step, the chain goes on.
             hecho = QStringLiteral("(clase %1) interrumpido en %2 por \"%3\"").arg(clase).arg(donde, QString::fromUtf8(e.what()));
             if (!vistos.isEmpty()) hecho += QStringLiteral(" [") + vistos.join(QStringLiteral(" | ")) + u']';
-            for (kit::Window* w : s.principal->workspace()->children()) w->done(kit::Cancelled);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            cierre_ventanas();
         }
         pasos << QStringLiteral("%1. %2").arg(i).arg(hecho);
         if (std::getenv("VELMORA_CADENA_DETALLE")) std::cout << pasos.last().toStdString() << std::endl;
