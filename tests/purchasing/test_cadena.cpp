@@ -17,31 +17,42 @@
 // one must stay unposted whatever is pressed.
 //
 // After every step the database is read back and checked, each expected figure worked out
-// from the stored documents alone:
-//   - stock: each unit of a chain of deliveries, invoices and returns received once (by
-//     the invoice or the delivery not taken from the other with the setting "SI", by the
-//     delivery alone with "NO"), taken out by a return only if it came in (one against an
-//     invoice whose units partly never came in may give back either kind: the stock then
-//     lies between the two); no chain returns more than it bought;
+// from the stored documents alone (which source line each returned unit went back to, and
+// what each document billed of a delivery's footer, as stored at its save):
+//   - stock, exactly: each unit of a chain of deliveries, invoices and returns received once
+//     (by the invoice or the delivery not taken from the other with the setting "SI", by
+//     the delivery alone with "NO"); a return takes out what it gives back less the units
+//     that never came in: those of an invoice line that moved no stock beyond what its
+//     deliveries received, which the returns naming that invoice alone give back first, as
+//     a credit; no chain returns more than it bought;
 //   - no source line is taken past its quantity across document types (an annulled source
 //     holds nothing); no source gives back by returns more of an article than it holds (a
-//     delivery less what was invoiced of it); no return is worth more than its source;
+//     delivery less what was invoiced of it); no return is worth more than its source; each
+//     live return line spread whole over its sources' lines of its article, none past what
+//     a line holds;
 //   - goods received of deliveries whose units are all invoiced or returned is zero; what
-//     each invoice or return takes of a delivery in goods received is its lines at the
-//     delivery's terms, footer included (a unit more or less shows); each footer value of a
-//     delivery (discount, additional, extra) is billed once over its live documents (its
-//     invoices' own values and what its returns took back), to the cent once the delivery
-//     is all invoiced or returned, never more before;
-//   - the payable is what the invoices billed less what was returned of billed goods,
-//     whichever document the return names;
+//     each invoice or return takes of a delivery in goods received is its lines' share of
+//     the delivery's inventory and VAT (within the cents their rounding moves) and, to the
+//     cent, what it billed of the footer's discount, additional and extra values; each of
+//     those is billed once over a delivery's live documents, to the cent once the delivery
+//     is all invoiced or returned, never more before; an invoice of deliveries bills in its
+//     footer what it stored it billed of them; a chain's vouchers post each footer value to
+//     the cent;
+//   - the payable of a chain is what its invoices billed less what its returns gave back of
+//     billed goods: a return naming a delivery made from an invoice names that invoice too;
 //   - every live document is posted exactly once in each book and nothing of it is owed (a
 //     delivery made from invoices posts nothing); an annulled one has no live voucher and
 //     no owed posting;
-//   - both books agree, and each balances;
+//   - each chain moves both books alike, each book balances, and no voucher outside the
+//     chain's documents moves the accounts looked at;
 //   - a typed return line within what its source holds of the article (the return's other
 //     lines counted) is taken, and the return saved.
-// While a posting the chain held back is pending, the figures that depend on it (goods
-// received and shares, footers, payable, the books' agreement) wait for it.
+// While a posting the chain held back is pending, the figures of its chain that depend on it
+// (goods received and shares, footers, payable, the books' agreement) wait for it. A
+// document left with one book's voucher alone after the chain held that book back and
+// posted again breaks "libro nunca contabilizado"; that book's figures of its chain are not
+// compared from then on (they lack its part), the other book's are, and the chain goes on
+// past it, to tell the rest.
 // A failure prints the seed, the steps so far and the invariant with its figures. The suite
 // runs seeds 1 to 8; VELMORA_CADENA_SEMILLA=<seed> runs that one alone (bench/cadena runs
 // seed after seed), VELMORA_CADENA_PASOS the number of steps (60 unless set),
@@ -73,6 +84,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -90,6 +102,10 @@ const QString kProveedor = QStringLiteral("900123456");
 const QString kArticulo = QStringLiteral("1001");
 const QString kOtro = QStringLiteral("1002");
 const QString kCaja = QStringLiteral("CAJA12");   // a box of 12 of either article
+// The invariant a document breaks when a book whose posting failed at its save is never
+// posted afterwards (its voucher holds the other book alone, nothing owed); told apart from
+// the others, and the chain goes on past it (see the steps' loop).
+const QString kLibroNunca = QStringLiteral("libro nunca contabilizado");
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 Decimal D(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
@@ -122,7 +138,8 @@ struct Documento {
     bool vivo = true;
     bool aprobado = true;
     Decimal total, neto;         // total; total less withholdings (invoices, returns)
-    Decimal descuento, adicional, extra;   // the footer of a delivery or an invoice
+    Decimal descuento, adicional, extra;   // the footer of a delivery, an invoice or a return
+    Decimal iva;                 // a delivery's VAT, its footer's included
     int factid = 0, remid = 0;   // a return's source
     std::vector<Linea> lineas;
     // A delivery made from invoices: the invoices received and billed its goods.
@@ -187,6 +204,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     bool sobre_remisiones = true;  // "HACER DEVOLUCIONES SOBRE REMISIONES" "SI"
     // Postings the chain held back, and the step at which it posts them again.
     std::map<Clave, Contable> pendientes;
+    std::map<Clave, Contable> retenidas;   // every posting the chain held back, and how
     int reparar_en = 0;
     std::set<int> refacturadas;   // annulled invoices whose lines were invoiced again
 
@@ -285,18 +303,19 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     std::vector<Documento> documentos(int tipo) {
         const compras::Tipo& k = compras::tipo(tipo);
         const QString p = L(k.id).section(u'_', 0, 0);
-        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2)), 0, 0, 0");
+        QString extra = QStringLiteral("0, 0, 'S', cast(0 as numeric(15,2)), 0, 0, 0, 0");
         if (tipo == 21)
             extra = QStringLiteral("0, 0, 'S', h.faco_total - coalesce(h.faco_rtftemonto, 0) - coalesce(h.faco_rtivamonto, 0) "
                                    "- coalesce(h.faco_rticamonto, 0) - coalesce(h.faco_rtcreem, 0), "
-                                   "coalesce(h.faco_dtomonto, 0), coalesce(h.faco_adicional, 0), coalesce(h.faco_extra, 0)");
+                                   "coalesce(h.faco_dtomonto, 0), coalesce(h.faco_adicional, 0), coalesce(h.faco_extra, 0), 0");
         else if (tipo == 24)
             extra = QStringLiteral("coalesce(h.dvco_factid, 0), coalesce(h.dvco_remid, 0), 'S', h.dvco_total - "
                                    "coalesce(h.dvco_rtftemonto, 0) - coalesce(h.dvco_rtivamonto, 0) - "
-                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0), 0, 0, 0");
+                                   "coalesce(h.dvco_rticamonto, 0) - coalesce(h.dvco_rtcreem, 0), "
+                                   "coalesce(h.dvco_dtomonto, 0), coalesce(h.dvco_adicional, 0), coalesce(h.dvco_extra, 0), 0");
         else if (tipo == 22)
             extra = QStringLiteral("0, 0, h.repr_aprobado, cast(0 as numeric(15,2)), coalesce(h.repr_dtomonto, 0), "
-                                   "coalesce(h.repr_adicional, 0), coalesce(h.repr_extra, 0)");
+                                   "coalesce(h.repr_adicional, 0), coalesce(h.repr_extra, 0), coalesce(h.repr_ivamonto, 0)");
         std::vector<Documento> out;
         for (const auto& f : filas(QStringLiteral("select h.%1, h.pref_pre || h.%2, coalesce(h.%3, 'N'), coalesce(h.%4_total, 0), %5 "
                                                   "from %6 h where h.%1 > ? order by h.%1")
@@ -315,6 +334,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             d.descuento = f[8].toDecimal();
             d.adicional = f[9].toDecimal();
             d.extra = f[10].toDecimal();
+            d.iva = f[11].toDecimal();
             const QString c = L(k.col);
             // Quotations take from nothing; a return line names only its source line.
             const QString origen = tipo == 25   ? QStringLiteral("0, 0, 0")
@@ -393,13 +413,25 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         return c.grupos();
     }
 
-    // A posting the chain held back and not yet posted again, of a live document.
-    bool en_espera(const std::map<Clave, const Documento*>& por_id) const {
-        for (const auto& [k, modo] : pendientes) {
-            const auto it = por_id.find(k);
-            if (it != por_id.end() && it->second->vivo) return true;
+
+    // The vouchers' lines of the chain's documents summed per document and account, in one
+    // book (a reversing voucher counted with the document of the voucher it reverses).
+    using Saldos = std::map<Clave, std::map<QString, Decimal>>;
+    Saldos saldos_por_documento(const char* detalle) {
+        Saldos s;
+        for (const auto& f : filas(QStringLiteral("select t, i, c, sum(v) from (select iif(coalesce(e.enco_tiporef, 0) <> 0, "
+                                                  "e.enco_tiporef, x.enco_tiporef) t, iif(coalesce(e.enco_tiporef, 0) <> 0, "
+                                                  "e.enco_idref, x.enco_idref) i, d.cuen_cod c, d.code_debito - d.code_credito v "
+                                                  "from %1 d join comprobante_encabezado e on e.enco_consec = d.enco_consec "
+                                                  "left join comprobante_encabezado x on x.enco_consec = e.enco_revierte) "
+                                                  "group by t, i, c")
+                                       .arg(L(detalle)))) {
+            const Clave k{f[0].toInt(), f[1].toInt()};
+            const auto b = base_id.find(k.first);
+            if (b == base_id.end() || k.second <= b->second) continue;   // the demo's own documents
+            s[k][f[2].toString()] += f[3].toDecimal();
         }
-        return false;
+        return s;
     }
 
     // ---- the invariants: each broken one as a line naming it with its figures
@@ -408,10 +440,16 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         std::map<int, std::vector<Documento>> docs;
         for (int t : compras::kTipos) docs[t] = documentos(t);
         std::map<Clave, const Documento*> por_id;
+        std::map<std::pair<int, int>, std::pair<const Documento*, const Linea*>> linea_de;   // (type, line key)
         for (auto& [t, v] : docs)
-            for (const Documento& d : v) por_id[{t, d.id}] = &d;
+            for (const Documento& d : v) {
+                por_id[{t, d.id}] = &d;
+                for (const Linea& l : d.lineas) linea_de[{t, l.id}] = {&d, &l};
+            }
         const std::map<Clave, std::vector<Clave>> grupos = cadenas(docs);
-        const bool espera = en_espera(por_id);
+        std::map<Clave, Clave> cadena_de;
+        for (const auto& [raiz, grupo] : grupos)
+            for (const Clave& k : grupo) cadena_de[k] = raiz;
         const auto nombres = [&](const std::vector<Clave>& grupo) {
             QStringList n;
             for (const auto& [t, id] : grupo) {
@@ -420,26 +458,198 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
             }
             return n.join(u' ');
         };
-        // A delivery whose goods an invoice billed before they came (its lines from invoices).
-        const auto facturada = [&](int remision) {
-            const auto it = por_id.find({22, remision});
-            return it != por_id.end() && it->second->de_facturas();
+        const auto refde = [&](const Clave& k) {
+            const auto it = por_id.find(k);
+            return it == por_id.end() ? QStringLiteral("%1 (tipo %2)").arg(k.second).arg(k.first)
+                                      : QStringLiteral("%1 (tipo %2%3)").arg(it->second->ref).arg(k.first).arg(
+                                            it->second->vivo ? QString() : QStringLiteral(", anulado"));
         };
+        // Each book's vouchers by document, and the balance of an account over some of them.
+        const Saldos libro[2] = {saldos_por_documento("comprobante_detalle"), saldos_por_documento("comprobante_detalle_niif")};
+        const auto en_libro = [&](int b, const Cuenta& c, const std::vector<Clave>& de) {
+            Decimal total;
+            const QString cuenta = L(b ? c.niif : c.local);
+            for (const Clave& k : de) {
+                const auto it = libro[b].find(k);
+                if (it == libro[b].end()) continue;
+                const auto s = it->second.find(cuenta);
+                if (s != it->second.end()) total += s->second;
+            }
+            return total;
+        };
+        static const char* const kLibro[2] = {"local", "NIIF"};
+        const auto cuenta_de = [](int b, const Cuenta& c) { return L(b ? c.niif : c.local); };
+
+        // Postings: every live document posted once in each book (a delivery made from
+        // invoices posts nothing) and nothing of it owed; an annulled one with no live
+        // voucher and nothing owed. A posting the chain held back is only looked at once it
+        // is posted again. A document the chain saved while one book's payable account was
+        // missing, left after that with a voucher in the other book alone and nothing owed,
+        // is told apart ("libro nunca contabilizado"): the figures of the book it lacks are
+        // then not compared in its chain (they miss its part), the other book's are.
+        std::set<Clave> sin_libro[2];   // documents that lack the voucher of book 0 or 1 so
+        for (int t : {21, 22, 24}) {
+            const compras::Tipo& k = compras::tipo(t);
+            const QString vivos_en = QStringLiteral(
+                "(select count(*) from comprobante_encabezado e where e.enco_tiporef = %1 and e.enco_idref = h.%2 and "
+                "coalesce(e.enco_anulado, 'N') <> 'S' and exists (select 1 from %3 x where x.enco_consec = e.enco_consec))");
+            for (const auto& f : filas(QStringLiteral("select h.%1, %2, %3, (select count(*) from contabilizacion_debida o "
+                                                      "where o.codb_tipodoc = %4 and o.codb_iddoc = h.%1) from %5 h "
+                                                      "where h.%1 > ?")
+                                           .arg(L(k.id), vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle")),
+                                                vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle_niif")))
+                                           .arg(t)
+                                           .arg(L(k.cabecera)),
+                                       {base_id[t]})) {
+                const Documento& d = *por_id.at({t, f[0].toInt()});
+                const int local = f[1].toInt(), niif = f[2].toInt(), debida = f[3].toInt();
+                QString falla;
+                if (!d.vivo) {
+                    if (local || niif || debida) falla = QStringLiteral("anulado");
+                } else if (pendientes.count({t, d.id})) {
+                    if (local > 1 || niif > 1) falla = QStringLiteral("con su contabilización pendiente");
+                } else {
+                    const int e = d.de_facturas() ? 0 : 1;
+                    const auto r = retenidas.find({t, d.id});
+                    const bool un_libro = e == 1 && debida == 0 && local + niif == 1 && r != retenidas.end() &&
+                                          r->second == (local ? Contable::SinNiif : Contable::SinLocal);
+                    if (un_libro) {
+                        sin_libro[local ? 1 : 0].insert({t, d.id});
+                        rotos << QStringLiteral("%1: %2 (tipo %3), grabado sin la cuenta %4 de CXP en la interfaz, tiene "
+                                                "%5 comprobantes vivos en el libro local, %6 en NIIF y %7 contabilizaciones "
+                                                "debidas tras F11 y el inicio del programa")
+                                     .arg(kLibroNunca, d.ref)
+                                     .arg(t)
+                                     .arg(local ? QStringLiteral("NIIF") : QStringLiteral("local"))
+                                     .arg(local)
+                                     .arg(niif)
+                                     .arg(debida);
+                        continue;
+                    }
+                    if (local != e || niif != e || debida != 0)
+                        falla = e ? QStringLiteral("vivo") : QStringLiteral("vivo, tomado de facturas");
+                }
+                if (!falla.isEmpty())
+                    rotos << QStringLiteral("contabilización: %1 (tipo %2, %3) tiene %4 comprobantes vivos en el libro "
+                                                "local, %5 en NIIF y %6 contabilizaciones debidas")
+                                 .arg(d.ref)
+                                 .arg(t)
+                                 .arg(falla)
+                                 .arg(local)
+                                 .arg(niif)
+                                 .arg(debida);
+            }
+        }
+        // Books whose figures a chain's checks compare: none while a posting the chain held
+        // back waits there, not the book one of its documents lacks.
+        std::map<Clave, std::array<bool, 2>> sano;
+        for (const auto& [raiz, grupo] : grupos) {
+            bool espera = false;
+            std::array<bool, 2> s{true, true};
+            for (const Clave& k : grupo) {
+                if (pendientes.count(k) && por_id.at(k)->vivo) espera = true;
+                for (int b = 0; b < 2; ++b)
+                    if (sin_libro[b].count(k)) s[b] = false;
+            }
+            sano[raiz] = espera ? std::array<bool, 2>{false, false} : s;
+        }
+
+        // What each live return line gives back of each source line (DEVUELTO_LINEA), read
+        // back and checked: only live returns, each return line spread whole over the lines of
+        // its article of each source it names, no source line given back more than it holds
+        // (a delivery line less what invoices took of it). The stock below rests on it.
+        std::map<int, Decimal> sola;   // invoice line -> units returns naming that invoice alone give back of it
+        {
+            std::map<std::pair<int, int>, Decimal> en_linea;                // (type, source line)
+            std::map<std::tuple<int, int, int>, Decimal> de_detalle;      // (type, source, return line)
+            for (const auto& f : filas("select deli_tipo, deli_fuente, deli_linea, dvco_id, dvcd_id, deli_cant from "
+                                       "devuelto_linea where dvco_id > ?",
+                                       {base_id[24]})) {
+                const int tipo = f[0].toInt(), fuente = f[1].toInt(), linea = f[2].toInt(), dev = f[3].toInt(),
+                          det = f[4].toInt();
+                const Decimal cant = f[5].toDecimal();
+                const auto d = por_id.find({24, dev});
+                const auto s = linea_de.find({tipo, linea});
+                const auto v = linea_de.find({24, det});
+                QString mal;
+                if (d == por_id.end() || !d->second->vivo) mal = QStringLiteral("de una devolución anulada");
+                else if (s == linea_de.end() || s->second.first->id != fuente) mal = QStringLiteral("a una línea que no es de la fuente");
+                else if (v == linea_de.end() || v->second.first->id != dev) mal = QStringLiteral("de una línea que no es de la devolución");
+                else if (v->second.second->articulo != s->second.second->articulo) mal = QStringLiteral("a una línea de otro artículo");
+                else if ((tipo == 21 ? d->second->factid : d->second->remid) != fuente) mal = QStringLiteral("a una fuente que no nombra");
+                if (!mal.isEmpty()) {
+                    rotos << QStringLiteral("reparto de devolución: la línea %1 de la devolución %2 devuelve %3 %4 (línea %5 de "
+                                            "%6 tipo %7)")
+                                 .arg(det)
+                                 .arg(refde({24, dev}), cant.toString(4), mal)
+                                 .arg(linea)
+                                 .arg(fuente)
+                                 .arg(tipo);
+                    continue;
+                }
+                en_linea[{tipo, linea}] += cant;
+                de_detalle[{tipo, fuente, det}] += cant;
+                if (tipo == 21 && d->second->remid == 0) sola[linea] += cant;
+            }
+            for (const auto& [clave, cant] : en_linea) {
+                const auto [doc, lin] = linea_de.at(clave);
+                Decimal tiene = doc->vivo ? lin->base : Decimal();
+                if (clave.first == 22)
+                    for (const Documento& g : docs[21])
+                        if (g.vivo)
+                            for (const Linea& l : g.lineas)
+                                if (l.tipoori == 22 && l.linori == lin->id) tiene -= l.base;
+                if (cant > tiene)
+                    rotos << QStringLiteral("reparto de devolución: la línea %1 de %2 tiene %3 para devolver; las "
+                                            "devoluciones vivas le devuelven %4")
+                                 .arg(lin->id)
+                                 .arg(refde({clave.first, doc->id}), tiene.toString(4), cant.toString(4));
+            }
+            for (const Documento& d : docs[24]) {
+                if (!d.vivo) continue;
+                for (const auto& [t, fuente] : {std::pair{21, d.factid}, std::pair{22, d.remid}}) {
+                    const auto f = por_id.find({t, fuente});
+                    if (!fuente || f == por_id.end() || !f->second->vivo) continue;
+                    for (const Linea& l : d.lineas) {
+                        const bool tiene = std::any_of(f->second->lineas.begin(), f->second->lineas.end(),
+                                                       [&](const Linea& x) { return x.articulo == l.articulo; });
+                        const auto it = de_detalle.find({t, fuente, l.id});
+                        const Decimal repartido = it == de_detalle.end() ? Decimal() : it->second;
+                        if (tiene && repartido != l.base)
+                            rotos << QStringLiteral("reparto de devolución: la línea %1 de %2 devuelve %3 de %4; %5 le "
+                                                    "reparte %6")
+                                         .arg(l.id)
+                                         .arg(refde({24, d.id}), l.base.toString(4), l.articulo, refde({t, fuente}),
+                                              repartido.toString(4));
+                    }
+                }
+            }
+        }
 
         // Stock: each chain's units received once, by the invoices and the deliveries not
         // taken from each other ("SI"), by the deliveries alone ("NO"); a chain returns no
-        // more than it bought (the invoices' and deliveries' own lines, each unit once),
-        // and a return takes out of stock only units the chain received. A return against a
-        // delivery gives back units that came in; one against an invoice whose chain
-        // received less than it billed may give back the units never received (a credit
-        // alone) or those received: what leaves stock then lies between the two.
+        // more than it bought (the invoices' and deliveries' own lines, each unit once).
+        // A return takes out of stock the units it gives back less those that never came
+        // in: a return naming a delivery gives back units that came in; of an invoice line
+        // that moved no stock (with "NO", an invoice not made from deliveries) only what
+        // the deliveries made from it received came in, and the returns naming that invoice
+        // alone give back first the units never received (a credit alone), whatever order
+        // the documents came in: min(what they give back of the line, its units less what
+        // its deliveries received) leaves no stock.
         {
-            std::map<QString, Decimal> menos, mas;   // the stock each article may have moved
+            std::map<QString, Decimal> esperado, devuelto_total, credito_total;
+            std::map<int, Decimal> recibido_linea;   // invoice line -> units live deliveries took of it
+            for (const Documento& m : docs[22])
+                if (m.vivo)
+                    for (const Linea& l : m.lineas)
+                        if (l.tipoori == 21) recibido_linea[l.linori] += l.base;
             for (const auto& [raiz, grupo] : grupos) {
-                std::map<QString, Decimal> recibido, comprado, de_remisiones, de_facturas;
+                std::map<QString, Decimal> recibido, comprado, devuelto, credito;
                 for (const Clave& k : grupo) {
                     const Documento& d = *por_id.at(k);
                     if (!d.vivo) continue;
+                    const bool de_remisiones = std::any_of(d.lineas.begin(), d.lineas.end(),
+                                                           [](const Linea& l) { return l.tipoori == 22; });
                     for (const Linea& l : d.lineas) {
                         const QString& a = l.articulo;
                         if (k.first == 21 && l.tipoori != 22) {
@@ -451,35 +661,36 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                         } else if (k.first == 22 && !factura_mueve) {
                             recibido[a] += l.base;
                         } else if (k.first == 24) {
-                            (d.remid ? de_remisiones : de_facturas)[a] += l.base;
+                            devuelto[a] += l.base;
+                        }
+                        if (k.first == 21 && !factura_mueve && !de_remisiones) {
+                            const Decimal nunca = std::max(l.base - recibido_linea[l.id], Decimal());
+                            credito[a] += std::min(sola[l.id], nunca);
                         }
                     }
                 }
                 std::set<QString> articulos;
-                for (const auto* m : {&recibido, &comprado, &de_remisiones, &de_facturas})
+                for (const auto* m : {&recibido, &comprado, &devuelto})
                     for (const auto& [a, q] : *m) articulos.insert(a);
                 for (const QString& a : articulos) {
-                    const Decimal devuelto = de_remisiones[a] + de_facturas[a];
-                    const Decimal sin_recibir = std::max(comprado[a] - recibido[a], Decimal());
-                    const Decimal sale_min =
-                        std::min(recibido[a], de_remisiones[a] + std::max(de_facturas[a] - sin_recibir, Decimal()));
-                    const Decimal sale_max = std::min(recibido[a], devuelto);
-                    menos[a] += recibido[a] - sale_max;
-                    mas[a] += recibido[a] - sale_min;
-                    if (devuelto > comprado[a])
+                    esperado[a] += recibido[a] - (devuelto[a] - credito[a]);
+                    devuelto_total[a] += devuelto[a];
+                    credito_total[a] += credito[a];
+                    if (devuelto[a] > comprado[a])
                         rotos << QStringLiteral("devuelto dos veces: %1 compró %2 de %3 (recibió %4); sus devoluciones "
                                                 "vivas devuelven %5")
                                      .arg(nombres(grupo), comprado[a].toString(4), a, recibido[a].toString(4),
-                                          devuelto.toString(4));
+                                          devuelto[a].toString(4));
                 }
             }
             for (const QString& a : {kArticulo, kOtro}) {
                 const Decimal movido = existencia(a) - existencia_inicial[a];
-                if (movido < menos[a] || movido > mas[a])
+                if (movido != esperado[a])
                     rotos << QStringLiteral("existencia: el kardex de %1 movió %2; lo recibido por los documentos vivos, "
-                                            "menos lo que sus devoluciones sacaron de ello, da %3%4")
-                                 .arg(a, movido.toString(4), menos[a].toString(4),
-                                      menos[a] == mas[a] ? QString() : QStringLiteral(" a ") + mas[a].toString(4));
+                                            "menos lo que sus devoluciones sacaron de ello (devuelven %3, de ellas %4 nunca "
+                                            "recibidas), da %5")
+                                 .arg(a, movido.toString(4), devuelto_total[a].toString(4), credito_total[a].toString(4),
+                                      esperado[a].toString(4));
             }
         }
 
@@ -567,107 +778,143 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                                       cifra(valor));
             }
 
-        // Goods received and footers, by chain of deliveries: a chain whose live deliveries
-        // are all invoiced or returned leaves nothing in goods received; each footer value
-        // of its deliveries is billed once over its live documents.
-        if (!espera)
-            for (const auto& [raiz, grupo] : grupos) {
-                bool alguna = false, cerrado = true, de_remisiones = true, sin_devoluciones = true;
-                Decimal pie_remisiones[3], pie_facturas[3];
-                std::set<Clave> todos(grupo.begin(), grupo.end()), devoluciones;
-                for (const Clave& k : grupo) {
-                    const Documento& d = *por_id.at(k);
-                    if (k.first == 24) sin_devoluciones = false;
-                    for (const Linea& l : d.lineas)
-                        if ((k.first == 21 && l.tipoori != 22) || (k.first == 22 && l.tipoori == 21)) de_remisiones = false;
-                    if (!d.vivo) continue;
-                    const Decimal pie[3] = {d.descuento, d.adicional, d.extra};
-                    if (k.first == 21)
-                        for (int i = 0; i < 3; ++i) pie_facturas[i] += pie[i];
-                    if (k.first == 24 && d.remid) devoluciones.insert(k);
-                    if (k.first != 22) continue;
+        // Whether each live delivery is all invoiced or returned: each article's units
+        // invoiced by live invoices, returned by live returns against it, or (the delivery
+        // taken from an invoice) billed already.
+        std::map<int, bool> cerrada;
+        for (const Documento& d : docs[22]) {
+            if (!d.vivo) continue;
+            std::map<QString, Decimal> falta;
+            for (const Linea& l : d.lineas)
+                if (l.tipoori != 21) falta[l.articulo] += l.base;
+            for (const Documento& f : docs[21])
+                if (f.vivo)
+                    for (const Linea& l : f.lineas)
+                        if (l.tipoori == 22 && l.idori == d.id) falta[l.articulo] -= l.base;
+            for (const Documento& v : docs[24])
+                if (v.vivo && v.remid == d.id)
+                    for (const Linea& l : v.lineas) falta[l.articulo] -= l.base;
+            cerrada[d.id] = std::none_of(falta.begin(), falta.end(), [](const auto& p) { return p.second > Decimal(); });
+        }
+
+        // Goods received: a chain whose live deliveries are all invoiced or returned leaves
+        // nothing there.
+        for (const auto& [raiz, grupo] : grupos) {
+            bool alguna = false, cerrado = true;
+            for (const Clave& k : grupo)
+                if (k.first == 22 && por_id.at(k)->vivo) {
                     alguna = true;
-                    for (int i = 0; i < 3; ++i) pie_remisiones[i] += pie[i];
-                    // Each article's units invoiced by live invoices, returned by live
-                    // returns against it, or taken from an invoice.
-                    std::map<QString, Decimal> falta;
-                    for (const Linea& l : d.lineas)
-                        if (l.tipoori != 21) falta[l.articulo] += l.base;
-                    for (const Documento& f : docs[21])
-                        if (f.vivo)
-                            for (const Linea& l : f.lineas)
-                                if (l.tipoori == 22 && l.idori == d.id) falta[l.articulo] -= l.base;
-                    for (const Documento& v : docs[24])
-                        if (v.vivo && v.remid == d.id)
-                            for (const Linea& l : v.lineas) falta[l.articulo] -= l.base;
-                    for (const auto& [art, q] : falta)
-                        if (q > Decimal()) cerrado = false;
+                    cerrado = cerrado && cerrada[k.second];
                 }
-                if (!alguna) continue;
-                if (cerrado) {
-                    const Cuenta& c = cuenta("recibido");
-                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, todos);
-                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, todos);
-                    if (!local.isZero() || !niif.isZero())
-                        rotos << QStringLiteral("recibido de remisiones cerradas: %1 todo facturado o devuelto; se espera "
-                                                "0.00; %2 %3, %4 %5")
-                                     .arg(nombres(grupo), L(c.local), cifra(local), L(c.niif), cifra(niif));
+            if (!alguna || !cerrado) continue;
+            const Cuenta& c = cuenta("recibido");
+            for (int b = 0; b < 2; ++b) {
+                const Decimal s = en_libro(b, c, grupo);
+                if (sano[raiz][b] && !s.isZero())
+                    rotos << QStringLiteral("recibido de remisiones cerradas: %1 todo facturado o devuelto; se espera 0.00; "
+                                            "%2 %3")
+                                 .arg(nombres(grupo), cuenta_de(b, c), cifra(s));
+            }
+        }
+
+        // Footers: what each live invoice billed of each delivery's discount, additional and
+        // extra values and what each live return against the delivery alone took back of
+        // them is stored at its save (PIES_REMISION), and only live documents hold it. Of
+        // each delivery (not made from invoices) the live documents bill each value once: to
+        // the cent once the delivery is all invoiced or returned, never past it (nor against
+        // its sign) before. An invoice of deliveries bills in its own footer what it stored
+        // it billed of them.
+        static const char* const kPie[3] = {"descuento", "adicional", "extra"};
+        using Pie = std::array<Decimal, 3>;
+        std::map<std::pair<Clave, int>, Pie> pie_de;   // (document, delivery) -> what it billed
+        {
+            std::map<int, Pie> cobrado;
+            for (const auto& f : filas("select repr_id, pire_tipo, pire_doc, pire_dtomonto, pire_adicional, pire_extra "
+                                       "from pies_remision where repr_id > ?",
+                                       {base_id[22]})) {
+                const int rem = f[0].toInt();
+                const Clave k{f[1].toInt(), f[2].toInt()};
+                const Pie v{f[3].toDecimal(), f[4].toDecimal(), f[5].toDecimal()};
+                const auto it = por_id.find(k);
+                if (it == por_id.end() || !it->second->vivo) {
+                    rotos << QStringLiteral("pie de remisión: %1 conserva lo que cobró de la remisión %2: %3 %4 %5")
+                                 .arg(refde(k), refde({22, rem}), cifra(v[0]), cifra(v[1]), cifra(v[2]));
+                    continue;
                 }
-                if (!de_remisiones) continue;
-                // Every invoice of the chain takes its lines from its deliveries: each footer
-                // value of the deliveries is billed once, by the invoices' own values and the
-                // shares the returns against the deliveries took back (their vouchers: a
-                // return against a delivery posts no footer of its own).
-                static const char* const kPie[3] = {"descuento", "adicional", "extra"};
+                pie_de[{k, rem}] = v;
+                for (int i = 0; i < 3; ++i) cobrado[rem][i] += v[i];
+            }
+            for (const Documento& m : docs[22]) {
+                if (!m.vivo || m.de_facturas()) continue;
+                const Pie valor{m.descuento, m.adicional, m.extra};
+                const Pie& c = cobrado[m.id];
                 for (int i = 0; i < 3; ++i) {
-                    const Cuenta& c = cuenta(kPie[i]);
-                    // The discount is a credit of the delivery, the others debits: a share
-                    // taken back moves the account the other way.
-                    const int signo = i == 0 ? 1 : -1;
-                    Decimal local = pie_facturas[i], niif = pie_facturas[i];
-                    for (const Clave& k : devoluciones) {
-                        local += Decimal(signo) * saldo_documentos("comprobante_detalle", c.local, {k});
-                        niif += Decimal(signo) * saldo_documentos("comprobante_detalle_niif", c.niif, {k});
-                    }
-                    const Decimal& e = pie_remisiones[i];
-                    const bool roto = cerrado ? (local != e || niif != e) : (local > e || niif > e);
-                    if (roto)
-                        rotos << QStringLiteral("%1 de remisiones facturado %2: %3 %4; las remisiones vivas tienen %5; "
-                                                "sus facturas vivas cobraron %6 y sus devoluciones retiraron (%7) %8, "
-                                                "(%9) %10")
-                                     .arg(L(kPie[i]), cerrado ? QStringLiteral("más o menos de una vez")
-                                                              : QStringLiteral("de más"),
-                                          nombres(grupo), cerrado ? QStringLiteral("todo facturado o devuelto")
-                                                                  : QStringLiteral("abiertas"),
-                                          cifra(e), cifra(pie_facturas[i]), L(c.local), cifra(local - pie_facturas[i]),
-                                          L(c.niif))
-                                     .arg(cifra(niif - pie_facturas[i]));
-                }
-                // With no return among them, what is posted there of each footer value is
-                // the deliveries' own, once.
-                if (!cerrado || !sin_devoluciones) continue;
-                for (int i = 0; i < 3; ++i) {
-                    const Cuenta& c = cuenta(kPie[i]);
-                    const Decimal e = i == 0 ? -pie_remisiones[0] : pie_remisiones[i];
-                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, todos);
-                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, todos);
-                    if (local != e || niif != e)
-                        rotos << QStringLiteral("%1 de remisiones cerradas: %2 todo facturado; se espera %3; %4 %5, %6 %7")
-                                     .arg(L(kPie[i]), nombres(grupo), cifra(e), L(c.local), cifra(local), L(c.niif),
-                                          cifra(niif));
+                    const bool de_mas = c[i].abs() > valor[i].abs() || (!c[i].isZero() && (c[i] < Decimal()) != (valor[i] < Decimal()));
+                    if (cerrada[m.id] ? c[i] != valor[i] : de_mas)
+                        rotos << QStringLiteral("%1 de remisión cobrado %2: %3 %4 tiene %5; sus documentos vivos cobraron %6")
+                                     .arg(L(kPie[i]),
+                                          cerrada[m.id] ? QStringLiteral("más o menos de una vez") : QStringLiteral("de más"),
+                                          m.ref,
+                                          cerrada[m.id] ? QStringLiteral("(todo facturado o devuelto)") : QStringLiteral("(abierta)"),
+                                          cifra(valor[i]), cifra(c[i]));
                 }
             }
+            for (const Documento& f : docs[21]) {
+                if (!f.vivo || std::none_of(f.lineas.begin(), f.lineas.end(), [](const Linea& l) { return l.tipoori == 22; }))
+                    continue;
+                Pie suma;
+                for (const auto& [clave, v] : pie_de)
+                    if (clave.first == Clave{21, f.id})
+                        for (int i = 0; i < 3; ++i) suma[i] += v[i];
+                if (suma != Pie{f.descuento, f.adicional, f.extra})
+                    rotos << QStringLiteral("pie de factura de remisiones: %1 cobra descuento %2, adicional %3, extra %4; "
+                                            "lo anotado como cobrado de sus remisiones suma %5, %6, %7")
+                                 .arg(f.ref, cifra(f.descuento), cifra(f.adicional), cifra(f.extra), cifra(suma[0]),
+                                      cifra(suma[1]), cifra(suma[2]));
+            }
+        }
+        // What the vouchers of a chain post of each footer value, to the cent: each live
+        // delivery (not made from invoices) its own; each live invoice its own less what it
+        // took back of its deliveries (what it billed of them); each live return naming an
+        // invoice takes back its own, one against a delivery alone what it billed of it.
+        for (const auto& [raiz, grupo] : grupos) {
+            Pie e;
+            for (const Clave& k : grupo) {
+                const Documento& d = *por_id.at(k);
+                if (!d.vivo || d.de_facturas()) continue;
+                const Pie propio{d.descuento, d.adicional, d.extra};
+                for (int i = 0; i < 3; ++i) {
+                    if (k.first != 24 || d.factid) e[i] += (k.first == 24 ? Decimal(-1) : Decimal(1)) * propio[i];
+                    if (k.first == 22) continue;
+                    for (const auto& [clave, v] : pie_de)
+                        if (clave.first == k) e[i] -= v[i];
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                const Cuenta& c = cuenta(kPie[i]);
+                // The discount is a credit, the other two debits.
+                const Decimal esperado = i == 0 ? -e[i] : e[i];
+                for (int b = 0; b < 2; ++b) {
+                    const Decimal s = en_libro(b, c, grupo);
+                    if (sano[raiz][b] && s != esperado)
+                        rotos << QStringLiteral("%1 contabilizado: %2; sus pies dan %3; %4 %5")
+                                     .arg(L(kPie[i]), nombres(grupo), cifra(esperado), cuenta_de(b, c), cifra(s));
+                }
+            }
+        }
 
         // Each document's share of the deliveries it takes from, in each book: what an
-        // invoice's lines from a delivery, or a return against it, take out of goods
-        // received is their lines' amounts and the delivery's footer (its total over its
-        // lines' amounts) in the ratio of their lines' net to the delivery's: within a cent
-        // for each line and footer part that rounds on its own, and a hundred-thousandth of
-        // the footer's share (the footer's VAT is shared in the ratio of the lines' VAT,
-        // which their rounding moves a little). A unit taken more or less is far beyond.
-        if (!espera) {
+        // invoice's lines from a delivery, or a return against it alone, take out of goods
+        // received is the delivery's inventory (its lines' net) in the ratio of their lines'
+        // net to the delivery's, its VAT (footer's included) in the ratio of their lines'
+        // VAT, and, to the cent, what the document billed of the footer's discount,
+        // additional and extra values. The ratios are taken by the delivery's lines, each
+        // part to the cent: within a cent for each line and part that rounds on its own, each
+        // scaled by how much the part is larger than the lines it is shared by. A unit taken
+        // more or less is far beyond.
+        {
             struct Montos {
-                Decimal total, neto;
+                Decimal total, neto, iva;
             };
             const auto montos = [](const std::vector<Linea>& lineas, const std::function<bool(const Linea&)>& de) {
                 Montos m;
@@ -675,19 +922,23 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                     if (de(l)) {
                         m.total += l.total;
                         m.neto += l.total - l.iva;
+                        m.iva += l.iva;
                     }
                 return m;
             };
+            const auto razon = [](const Decimal& parte, const Decimal& de) {
+                return de.isZero() ? Decimal(1) : Decimal::mulDiv(parte.abs(), Decimal(1), de.abs(), 4);
+            };
             for (int t : {21, 24})
                 for (const Documento& x : docs[t]) {
-                    if (!x.vivo || (t == 24 && !x.remid)) continue;
+                    if (!x.vivo || (t == 24 && (!x.remid || x.factid))) continue;
                     std::set<int> remisiones;
                     for (const Linea& l : x.lineas)
                         if (l.tipoori == 22) remisiones.insert(l.idori);
-                    if (remisiones.empty()) continue;
-                    Decimal esperado, lineas, del_pie;
-                    int partes = 0;
-                    bool medible = true;
+                    const std::array<bool, 2>& libros = sano[cadena_de.at({t, x.id})];
+                    Decimal esperado, lineas, holgura;
+                    QStringList pies;
+                    bool medible = !remisiones.empty();
                     for (int id : remisiones) {
                         const auto it = por_id.find({22, id});
                         const Documento* m = it != por_id.end() ? it->second : nullptr;
@@ -697,99 +948,99 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                             break;
                         }
                         const Montos de_x = montos(x.lineas, [id](const Linea& l) { return l.tipoori == 22 && l.idori == id; });
+                        const Decimal inventario = m->total + m->descuento - m->iva - m->adicional - m->extra;
+                        const bool con_iva = !de_m.iva.isZero();
+                        const Decimal iva = con_iva ? Decimal::mulDiv(m->iva, de_x.iva, de_m.iva, 2)
+                                                    : Decimal::mulDiv(m->iva, de_x.neto, de_m.neto, 2);
+                        const auto p = pie_de.find({{t, x.id}, id});
+                        const Pie pie = p == pie_de.end() ? Pie{} : p->second;
                         lineas += de_x.total;
-                        const Decimal pie = Decimal::mulDiv(m->total - de_m.total, de_x.neto, de_m.neto, 2);
-                        del_pie += pie.abs();
-                        esperado += de_x.total + pie;
-                        partes += 2 * int(m->lineas.size()) + 5;
+                        esperado += Decimal::mulDiv(inventario, de_x.neto, de_m.neto, 2) + iva + pie[1] + pie[2] - pie[0];
+                        const Decimal centavos = Decimal(2 * int(m->lineas.size() + x.lineas.size()) + 3) * D("0.01");
+                        holgura += centavos * (Decimal(1) + razon(inventario, de_m.neto) +
+                                               razon(m->iva, con_iva ? de_m.iva : de_m.neto));
+                        pies << QStringLiteral("%1: %2 %3 %4").arg(m->ref, cifra(pie[0]), cifra(pie[1]), cifra(pie[2]));
                     }
                     if (!medible) continue;
-                    partes += 2 * int(x.lineas.size());
-                    const Decimal holgura = Decimal(partes) * D("0.01") + Decimal::mulDiv(del_pie, Decimal(1), Decimal(100000), 2);
                     const Cuenta& c = cuenta("recibido");
-                    const Decimal local = saldo_documentos("comprobante_detalle", c.local, {{t, x.id}});
-                    const Decimal niif = saldo_documentos("comprobante_detalle_niif", c.niif, {{t, x.id}});
-                    if ((local - esperado).abs() > holgura || (niif - esperado).abs() > holgura)
-                        rotos << QStringLiteral("parte de remisión: %1 (tipo %2) toma de sus remisiones líneas por %3, "
-                                                "que con su parte del pie son %4 (±%5); %6 %7, %8 %9")
-                                     .arg(x.ref)
-                                     .arg(t)
-                                     .arg(cifra(lineas), cifra(esperado), cifra(holgura), L(c.local), cifra(local),
-                                          L(c.niif), cifra(niif));
+                    for (int b = 0; b < 2; ++b) {
+                        const Decimal s = en_libro(b, c, {{t, x.id}});
+                        if (libros[b] && (s - esperado).abs() > holgura)
+                            rotos << QStringLiteral("parte de remisión: %1 (tipo %2) toma de sus remisiones líneas por %3, "
+                                                    "que con su parte del inventario y del IVA y lo que cobró de cada pie "
+                                                    "(%4) son %5 (±%6); %7 %8")
+                                         .arg(x.ref)
+                                         .arg(t)
+                                         .arg(cifra(lineas), pies.join(QStringLiteral(", ")), cifra(esperado), cifra(holgura),
+                                              cuenta_de(b, c), cifra(s));
+                    }
                 }
         }
 
-        // Payable: what live invoices billed (less their withholdings) less what live
-        // returns gave back of billed goods: against an invoice, or against a delivery
-        // made from invoices.
-        if (!espera) {
+        // Payable: what a chain's live invoices billed (less their withholdings) less what its
+        // live returns gave back of billed goods, each a credit at its invoice's terms: a
+        // return naming an invoice, also one naming a delivery made from an invoice, which
+        // names that invoice too (the first its delivery took from) and posts as its return.
+        // A return against a delivery of goods nobody invoiced names no invoice.
+        for (const Documento& d : docs[24]) {
+            if (!d.vivo || !d.remid) continue;
+            const auto it = por_id.find({22, d.remid});
+            if (it == por_id.end()) continue;
+            const Documento& m = *it->second;
+            const int factura = m.de_facturas() ? m.lineas.front().idori : 0;
+            if (d.factid != factura)
+                rotos << QStringLiteral("devolución de remisión: %1 nombra la remisión %2 y la factura %3; se espera %4")
+                             .arg(d.ref, m.ref, d.factid ? refde({21, d.factid}) : QStringLiteral("ninguna"),
+                                  factura ? refde({21, factura}) : QStringLiteral("ninguna"));
+        }
+        for (const auto& [raiz, grupo] : grupos) {
             Decimal esperado;
-            for (const Documento& f : docs[21])
-                if (f.vivo) esperado = esperado - f.neto;
-            for (const Documento& d : docs[24])
-                if (d.vivo && (d.factid || facturada(d.remid))) esperado = esperado + d.neto;
-            const Decimal local = saldo("comprobante_detalle", "22050501") - saldo_inicial[QStringLiteral("L:22050501")];
-            const Decimal niif = saldo("comprobante_detalle_niif", "220505") - saldo_inicial[QStringLiteral("N:220505")];
-            if (local != esperado || niif != esperado)
-                rotos << QStringLiteral("proveedores: las facturas vivas menos lo devuelto de lo facturado dan %1; "
-                                        "22050501 movió %2, 220505 movió %3")
-                             .arg(cifra(esperado), cifra(local), cifra(niif));
-        }
-
-        // Postings: every live document posted once in each book (a delivery made from
-        // invoices posts nothing) and nothing of it owed; an annulled one with no live
-        // voucher and nothing owed. A posting the chain held back is only looked at once it
-        // is posted again.
-        for (int t : {21, 22, 24}) {
-            const compras::Tipo& k = compras::tipo(t);
-            const QString vivos_en = QStringLiteral(
-                "(select count(*) from comprobante_encabezado e where e.enco_tiporef = %1 and e.enco_idref = h.%2 and "
-                "coalesce(e.enco_anulado, 'N') <> 'S' and exists (select 1 from %3 x where x.enco_consec = e.enco_consec))");
-            for (const auto& f : filas(QStringLiteral("select h.%1, %2, %3, (select count(*) from contabilizacion_debida o "
-                                                      "where o.codb_tipodoc = %4 and o.codb_iddoc = h.%1) from %5 h "
-                                                      "where h.%1 > ?")
-                                           .arg(L(k.id), vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle")),
-                                                vivos_en.arg(t).arg(L(k.id), L("comprobante_detalle_niif")))
-                                           .arg(t)
-                                           .arg(L(k.cabecera)),
-                                       {base_id[t]})) {
-                const Documento& d = *por_id.at({t, f[0].toInt()});
-                const int local = f[1].toInt(), niif = f[2].toInt(), debida = f[3].toInt();
-                QString falla;
-                if (!d.vivo) {
-                    if (local || niif || debida) falla = QStringLiteral("anulado");
-                } else if (pendientes.count({t, d.id})) {
-                    if (local > 1 || niif > 1) falla = QStringLiteral("con su contabilización pendiente");
-                } else {
-                    const int e = d.de_facturas() ? 0 : 1;
-                    if (local != e || niif != e || debida != 0)
-                        falla = e ? QStringLiteral("vivo") : QStringLiteral("vivo, tomado de facturas");
-                }
-                if (!falla.isEmpty())
-                    rotos << QStringLiteral("contabilización: %1 (tipo %2, %3) tiene %4 comprobantes vivos en el libro "
-                                            "local, %5 en NIIF y %6 contabilizaciones debidas")
-                                 .arg(d.ref)
-                                 .arg(t)
-                                 .arg(falla)
-                                 .arg(local)
-                                 .arg(niif)
-                                 .arg(debida);
+            for (const Clave& k : grupo) {
+                const Documento& d = *por_id.at(k);
+                if (!d.vivo) continue;
+                if (k.first == 21) esperado = esperado - d.neto;
+                if (k.first == 24 && d.factid) esperado = esperado + d.neto;
+            }
+            const Cuenta& c = cuenta("proveedores");
+            for (int b = 0; b < 2; ++b) {
+                const Decimal s = en_libro(b, c, grupo);
+                if (sano[raiz][b] && s != esperado)
+                    rotos << QStringLiteral("proveedores: %1; sus facturas vivas menos lo devuelto de lo facturado dan %2; "
+                                            "%3 %4")
+                                 .arg(nombres(grupo), cifra(esperado), cuenta_de(b, c), cifra(s));
             }
         }
 
-        // Both books: each balances, and every account pair moved alike.
-        for (const char* libro : {"comprobante_detalle", "comprobante_detalle_niif"}) {
-            const Decimal b = db.scalar(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1").arg(L(libro)))
+        // Both books: each balances; each chain moves every account pair alike in both; no
+        // voucher outside the chain's documents moves the accounts.
+        for (const char* tabla : {"comprobante_detalle", "comprobante_detalle_niif"}) {
+            const Decimal b = db.scalar(QStringLiteral("select coalesce(sum(code_debito - code_credito), 0) from %1").arg(L(tabla)))
                                   .toDecimal();
-            if (!b.isZero()) rotos << QStringLiteral("libro descuadrado: %1 suma %2").arg(L(libro), cifra(b));
+            if (!b.isZero()) rotos << QStringLiteral("libro descuadrado: %1 suma %2").arg(L(tabla), cifra(b));
         }
-        if (!espera)
+        for (const auto& [raiz, grupo] : grupos) {
+            if (!sano[raiz][0] || !sano[raiz][1]) continue;
             for (const Cuenta& c : kCuentas) {
-                const Decimal local = saldo("comprobante_detalle", c.local) - saldo_inicial[QStringLiteral("L:") + L(c.local)];
-                const Decimal niif = saldo("comprobante_detalle_niif", c.niif) - saldo_inicial[QStringLiteral("N:") + L(c.niif)];
+                const Decimal local = en_libro(0, c, grupo), niif = en_libro(1, c, grupo);
                 if (local != niif)
-                    rotos << QStringLiteral("libros distintos en %1: %2 movió %3, %4 movió %5")
-                                 .arg(L(c.nombre), L(c.local), cifra(local), L(c.niif), cifra(niif));
+                    rotos << QStringLiteral("libros distintos en %1: %2; %3 %4, %5 %6")
+                                 .arg(L(c.nombre), nombres(grupo), L(c.local), cifra(local), L(c.niif), cifra(niif));
+            }
+        }
+        for (int b = 0; b < 2; ++b)
+            for (const Cuenta& c : kCuentas) {
+                const QString cod = cuenta_de(b, c);
+                const Decimal movido = saldo(b ? "comprobante_detalle_niif" : "comprobante_detalle", b ? c.niif : c.local) -
+                                       saldo_inicial[(b ? QStringLiteral("N:") : QStringLiteral("L:")) + cod];
+                Decimal de_documentos;
+                for (const auto& [k, cuentas] : libro[b]) {
+                    const auto s = cuentas.find(cod);
+                    if (s != cuentas.end()) de_documentos += s->second;
+                }
+                if (movido != de_documentos)
+                    rotos << QStringLiteral("comprobante ajeno: %1 movió %2 en el libro %3; los comprobantes de los "
+                                            "documentos de la cadena, %4")
+                                 .arg(cod, cifra(movido), L(kLibro[b]), cifra(de_documentos));
             }
         return rotos;
     }
@@ -909,6 +1160,7 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         const int id = despues > antes ? despues : 0;
         if (id && modo != Contable::Normal) {
             pendientes[{tipo, id}] = modo;
+            retenidas[{tipo, id}] = modo;
             if (reparar_en == 0) reparar_en = paso + 1 + r(4);
             vistos << QStringLiteral("contabilización %1: %2")
                           .arg(modo == Contable::Debida    ? QStringLiteral("interrumpida al terminar el programa")
@@ -1508,17 +1760,25 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
         }
         pasos << QStringLiteral("%1. %2").arg(i).arg(hecho);
         if (std::getenv("VELMORA_CADENA_DETALLE")) std::cout << pasos.last().toStdString() << std::endl;
-        const QStringList rotos = invariantes();
-        if (!rotos.isEmpty() && seguir) {
+        QStringList rotos;
+        try {
+            rotos = invariantes();
+        } catch (const std::exception& e) {
+            rotos << QStringLiteral("invariantes interrumpidas: \"%1\"").arg(QString::fromUtf8(e.what()));
+        }
+        // A book never posted after its failure is a fault of its own, told at the end: the
+        // chain goes on past it, to tell what else breaks.
+        const bool solo_libro = std::all_of(rotos.begin(), rotos.end(), [](const QString& r) { return r.startsWith(kLibroNunca); });
+        if (!rotos.isEmpty() && (seguir || solo_libro)) {
             // Told once for each invariant that breaks anew, the chain going on.
-            // An invariant of one document or line is known by what it names; the others by
-            // their name alone.
+            // An invariant is known by what it names (a document, a line, a chain, an
+            // article or an account) before its figures.
             const auto clave = [](const QString& r) {
-                const QString nombre = r.section(u':', 0, 0);
-                return nombre.startsWith(QStringLiteral("existencia")) || nombre.startsWith(QStringLiteral("proveedores")) ||
-                               nombre.startsWith(QStringLiteral("libro"))
-                           ? nombre
-                           : r.section(u';', 0, 0);
+                if (r.startsWith(QStringLiteral("existencia"))) return r.section(u' ', 0, 4);
+                if (r.startsWith(QStringLiteral("comprobante ajeno")) || r.startsWith(QStringLiteral("libro descuadrado")))
+                    return r.section(u' ', 0, 2);
+                if (r.startsWith(kLibroNunca)) return r.section(u',', 0, 0);
+                return r.section(u';', 0, 0);
             };
             QStringList nuevos;
             for (const QString& r : rotos)
@@ -1536,6 +1796,8 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
             ADD_FAILURE() << "semilla " << GetParam() << ", paso " << i << "\n"
                           << pasos.join(u'\n').toStdString() << "\n--- invariantes rotas tras el paso " << i << ":\n"
                           << rotos.join(u'\n').toStdString()
+                          << (informe.isEmpty() ? std::string()
+                                                : "\n--- antes:\n" + informe.join(u'\n').toStdString())
                           << "\nrepetir: VELMORA_CADENA_SEMILLA=" << GetParam()
                           << " purchasing_chain_tests --gtest_filter='*EveryStep*'";
             return;
@@ -1543,7 +1805,8 @@ TEST_P(CadenaTest, EveryStepKeepsStockSourcesReturnsAndBooksInStep) {
     }
     if (!informe.isEmpty())
         ADD_FAILURE() << "semilla " << GetParam() << "\n" << pasos.join(u'\n').toStdString() << "\n--- invariantes rotas:\n"
-                      << informe.join(u'\n').toStdString();
+                      << informe.join(u'\n').toStdString() << "\nrepetir: VELMORA_CADENA_SEMILLA=" << GetParam()
+                      << " purchasing_chain_tests --gtest_filter='*EveryStep*'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, CadenaTest, ::testing::ValuesIn(semillas()));
