@@ -1361,37 +1361,58 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
     // What a source holds of an article for a return, from the stored documents: its lines
     // less what live returns against it gave back; of a delivery, less what live invoices
     // took of it (returned through them); of an invoice, less what live returns against the
-    // deliveries taken from it gave back (its billed units go back once, through either).
-    // `fiable`: the source's rule alone says what is returnable; not so for a delivery taken
-    // from an invoice, whose units the invoice's returns may have given back already.
-    // `mayor`: the most one of its lines has left, as the source's own columns tell (it only
-    // shapes the quantity typed).
+    // deliveries taken from it gave back (its billed units go back once, through either). A
+    // delivery taken from an invoice holds, of each line, what neither the line nor the
+    // invoice line it came from has given back yet (each by what the live returns gave back
+    // of it, DEVUELTO_LINEA: the invoice's returns may have given back the line's units
+    // already). `mayor`: the most one of its lines has left, as the source's own columns
+    // tell (it only shapes the quantity typed).
     struct Disponible {
         Decimal total, mayor;
-        bool fiable = true;
+        bool de_factura = false;    // a delivery taken from an invoice
         bool remisionada = false;   // an invoice some delivery was taken from
     };
     Disponible disponible(const Documento& f, const QString& art) {
         Disponible d;
-        for (const Linea& l : f.lineas)
-            if (l.articulo == art) d.total += l.base;
-        std::set<Clave> fuentes{{f.tipo, f.id}};   // the return's source and what shares its units
-        if (f.tipo == 22) {
-            for (const Linea& l : f.lineas)
-                if (l.tipoori == 21) d.fiable = false;
+        d.de_factura = f.de_facturas();
+        if (d.de_factura) {
+            const int factura = f.lineas.front().idori;
+            std::map<std::pair<int, int>, Decimal> devuelto;   // (type, line) -> given back of it
+            for (const auto& p : filas("select deli_tipo, deli_linea, sum(deli_cant) from devuelto_linea where "
+                                       "(deli_tipo = 22 and deli_fuente = ?) or (deli_tipo = 21 and deli_fuente = ?) "
+                                       "group by deli_tipo, deli_linea",
+                                       {f.id, factura}))
+                devuelto[{p[0].toInt(), p[1].toInt()}] = p[2].toDecimal();
+            std::vector<Linea> de_la_factura;
             for (const Documento& g : vivos(21))
-                for (const Linea& l : g.lineas)
-                    if (l.tipoori == 22 && l.idori == f.id && l.articulo == art) d.total -= l.base;
+                if (g.id == factura) de_la_factura = g.lineas;
+            for (const Linea& l : f.lineas) {
+                if (l.articulo != art) continue;
+                const Decimal propio = l.base - devuelto[{22, l.id}];
+                Decimal queda;
+                for (const Linea& x : de_la_factura)
+                    if (x.id == l.linori) queda = x.base - devuelto[{21, x.id}];
+                d.total += std::max(std::min(propio, queda), Decimal());
+            }
         } else {
-            for (const Documento& m : vivos(22))
-                for (const Linea& l : m.lineas)
-                    if (l.tipoori == 21 && l.idori == f.id) fuentes.insert({22, m.id});
-            d.remisionada = fuentes.size() > 1;
+            for (const Linea& l : f.lineas)
+                if (l.articulo == art) d.total += l.base;
+            std::set<Clave> fuentes{{f.tipo, f.id}};   // the return's source and what shares its units
+            if (f.tipo == 22) {
+                for (const Documento& g : vivos(21))
+                    for (const Linea& l : g.lineas)
+                        if (l.tipoori == 22 && l.idori == f.id && l.articulo == art) d.total -= l.base;
+            } else {
+                for (const Documento& m : vivos(22))
+                    for (const Linea& l : m.lineas)
+                        if (l.tipoori == 21 && l.idori == f.id) fuentes.insert({22, m.id});
+                d.remisionada = fuentes.size() > 1;
+            }
+            for (const Documento& v : vivos(24))
+                if (fuentes.count({21, v.factid}) || fuentes.count({22, v.remid}))
+                    for (const Linea& l : v.lineas)
+                        if (l.articulo == art) d.total -= l.base;
         }
-        for (const Documento& v : vivos(24))
-            if (fuentes.count({21, v.factid}) || fuentes.count({22, v.remid}))
-                for (const Linea& l : v.lineas)
-                    if (l.articulo == art) d.total -= l.base;
         d.mayor = db.scalar(f.tipo == 21 ? "select coalesce(max(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) - "
                                            "coalesce(fcde_remisionado, 0)), 0) from facturas_compras_detalle where faco_id = ? "
                                            "and arti_cod = ?"
@@ -1628,13 +1649,13 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
                 const bool tomada = w->CDetalle->tryPost() && puesta;
                 if (w->CDetalle->isEditing()) w->CDetalle->cancel();
                 const Decimal base = Decimal(cant * factor);
-                const bool cabe = disp.fiable && base <= resta;
+                const bool cabe = base <= resta;
                 const QString texto = QStringLiteral("%1%2@%3%4 (%5 para devolver, %6 en una línea%7)")
                                           .arg(cant)
                                           .arg(factor > 1 ? QStringLiteral(" cajas") : QString(), c,
                                                art == kArticulo ? QString() : QStringLiteral(" de ") + art,
                                                resta.toString(0), disp.mayor.toString(0),
-                                               !disp.fiable       ? QStringLiteral(", entre factura y remisión")
+                                               disp.de_factura    ? QStringLiteral(", remisión de factura")
                                                : disp.remisionada ? QStringLiteral(", factura con remisiones")
                                                                   : QString());
                 tecleadas << texto + (tomada ? QString() : QStringLiteral(" rechazada"));
