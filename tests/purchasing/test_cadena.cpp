@@ -366,22 +366,6 @@ struct CadenaTest : WindowTest, ::testing::WithParamInterface<unsigned> {
         return out;
     }
 
-    // The balance of `cuenta` in a book over the vouchers of the documents (type, id) and the
-    // vouchers reversing them.
-    Decimal saldo_documentos(const char* detalle, const char* cuenta, const std::set<Clave>& docs) {
-        Decimal total;
-        for (const auto& [t, id] : docs)
-            total = total + db.scalar(QStringLiteral("select coalesce(sum(d.code_debito - d.code_credito), 0) from %1 d "
-                                                     "join comprobante_encabezado e on e.enco_consec = d.enco_consec "
-                                                     "where d.cuen_cod = ? and ((e.enco_tiporef = ? and e.enco_idref = ?) or "
-                                                     "e.enco_revierte in (select x.enco_consec from comprobante_encabezado x "
-                                                     "where x.enco_tiporef = ? and x.enco_idref = ?))")
-                                          .arg(L(detalle)),
-                                      {L(cuenta), t, id, t, id})
-                                .toDecimal();
-        return total;
-    }
-
     // What a source line's own taken columns say (told beside a broken invariant, never
     // compared: the figures checked are worked out from the documents).
     QString tomado_segun_linea(int tipo, int linea) {
