@@ -27,6 +27,17 @@ std::optional<bool> somebodyWaits(const QString& database, QString& problem) {
     return QString::fromLocal8Bit(print.readAllStandardOutput()).contains(QStringLiteral("OWNER BLOCK"));
 }
 
+// Polls the lock table until a request is pending (true) or `done` is set (false).
+bool untilSomebodyWaits(const QString& database, const std::atomic<bool>& done, QString& problem) {
+    while (!done) {
+        const std::optional<bool> waits = somebodyWaits(database, problem);
+        if (!waits) return false;
+        if (*waits) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
+    }
+    return false;
+}
+
 } // namespace
 
 LockWaitResult whileAHolds(const QString& database, const std::function<std::unique_ptr<fb::Database>()>& attachB,
@@ -48,20 +59,39 @@ LockWaitResult whileAHolds(const QString& database, const std::function<std::uni
     });
     LockWaitResult r;
     QString problem;
-    while (!done) {
-        const std::optional<bool> waits = somebodyWaits(database, problem);
-        if (!waits) break;
-        if (*waits) {
-            r.bWaited = !done;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
-    }
+    r.bWaited = untilSomebodyWaits(database, done, problem) && !done;
     if (!problem.isEmpty()) ADD_FAILURE() << problem.toStdString();
     endA();
     threadB.join();
     r.errorB = errorB;
     return r;
 }
+
+struct EndAWhenBWaits::Impl {
+    std::atomic<bool> bDone{false};
+    std::atomic<bool> waited{false};
+    QString problem;
+    std::thread watcher;
+    bool finished = false;
+};
+
+EndAWhenBWaits::EndAWhenBWaits(const QString& database, std::function<void()> endA) : d(std::make_unique<Impl>()) {
+    d->watcher = std::thread([this, database, endA = std::move(endA)] {
+        d->waited = untilSomebodyWaits(database, d->bDone, d->problem);
+        endA();
+    });
+}
+
+bool EndAWhenBWaits::finish() {
+    if (!d->finished) {
+        d->finished = true;
+        d->bDone = true;
+        d->watcher.join();
+        if (!d->problem.isEmpty()) ADD_FAILURE() << d->problem.toStdString();
+    }
+    return d->waited;
+}
+
+EndAWhenBWaits::~EndAWhenBWaits() { finish(); }
 
 } // namespace testsupport
