@@ -9,6 +9,7 @@
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -275,6 +276,7 @@ TEST_F(RouteSheetSchemaTest, AnInvoiceIsOnOneLiveSheetAtMost) {
 // invoice and is refused once the first commits, or stored once it rolls back.
 TEST_F(RouteSheetSchemaTest, TwoSheetsSavedAtOnceWithOneInvoiceStoreItOnce) {
     factura(1, "0001", "000006", QDate(2024, 5, 10));
+    sql("update prefijos set pref_actual = '000100' where tido_cod = 37 and pref_pre = 'RM'");   // no wait on the series
     const auto hoja = [](int id, const char* numero) {
         return [id, numero](fb::Database& d, fb::Transaction& tr) {
             d.exec(tr, "insert into rutero (rute_id, pref_pre, rute_numero) values (?, 'RM', ?)", {id, QString(numero)});
@@ -300,6 +302,46 @@ TEST_F(RouteSheetSchemaTest, TwoSheetsSavedAtOnceWithOneInvoiceStoreItOnce) {
             EXPECT_EQ(filas("select rute_id from rutero"), QStringList{"20"});   // nothing of B's sheet stored
         }
     }
+}
+
+// Two sheets saved at once, each with both invoices, taken in opposite orders: each waits
+// for the other. One of them is refused in Spanish naming the invoice it could not take,
+// the other stores both.
+TEST_F(RouteSheetSchemaTest, TwoSheetsTakingTwoInvoicesInOppositeOrdersStoreOneOfThem) {
+    factura(1, "0001", "000006", QDate(2024, 5, 10));
+    factura(2, "0001", "000007", QDate(2024, 5, 10));
+    sql("update prefijos set pref_actual = '000100' where tido_cod = 37 and pref_pre = 'RM'");   // no wait on the series
+    const auto linea_en = [](fb::Database& d, fb::Transaction& tr, int hoja, int item, int factura) {
+        d.exec(tr, "insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (?, ?, ?)", {hoja, item, factura});
+    };
+    auto dbA = copia.attach();
+    fb::Transaction trA(*dbA);
+    dbA->exec(trA, "insert into rutero (rute_id, pref_pre, rute_numero) values (20, 'RM', '000001')");
+    linea_en(*dbA, trA, 20, 1, 1);
+    QString errorA;
+    const auto r = testsupport::whileAHolds(
+        copia.path(), [&] { return copia.attach(); },
+        [&](fb::Database& d, fb::Transaction& tr) {
+            d.exec(tr, "insert into rutero (rute_id, pref_pre, rute_numero) values (21, 'RM', '000005')");
+            linea_en(d, tr, 21, 1, 2);
+            linea_en(d, tr, 21, 2, 1);   // waits for A
+        },
+        [&] {
+            try {
+                linea_en(*dbA, trA, 20, 2, 2);   // A waits for B: a deadlock
+                trA.commit();
+            } catch (const fb::Error& e) {
+                errorA = e.text();
+                trA.rollback();
+            }
+        });
+    EXPECT_TRUE(r.bWaited);
+    const QString error = errorA.isEmpty() ? r.errorB : errorA;
+    EXPECT_TRUE(errorA.isEmpty() != r.errorB.isEmpty()) << errorA.toStdString() << " / " << r.errorB.toStdString();
+    EXPECT_TRUE(error.contains(QRegularExpression("La factura 0001-00000[67] está en uso por otro usuario. Intente grabar de "
+                                                  "nuevo.")))
+        << error.toStdString();
+    EXPECT_EQ(filas("select count(distinct rute_id), count(*) from rutero_detalle"), QStringList{"1|2"});
 }
 
 // What a save of a stored sheet finds under its lock: the capture refuses an annulled or
