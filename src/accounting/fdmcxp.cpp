@@ -61,9 +61,10 @@ Tfdmcxp::Tfdmcxp(QObject* parent) : QObject(parent),
 
 Tfdmcxp::~Tfdmcxp() = default;
 
-int Tfdmcxp::id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero) {
+int Tfdmcxp::id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero,
+                    fb::Transaction* tr) {
     return saldo_documento::id_doc(kCxpagar, tipo, prefijo, fecha, nit, numero, saldo_doc, rtfte_doc, rtiva_doc,
-                                   rtica_doc, rcree_doc);
+                                   rtica_doc, rcree_doc, tr);
 }
 
 bool Tfdmcxp::valide_doc_cxpagar(const QString& nit, int tipo, int bandera, ds::Field& numprov, ds::Field& saldo,

@@ -62,7 +62,8 @@ public:
     // The id of a payable document (0 when there is none, or it is another supplier's,
     // later than `fecha` or paid). When found it leaves the document's pending balance and
     // withholdings in the five fields below; zeros when not.
-    int id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero);
+    int id_doc(int tipo, const QString& prefijo, const QDate& fecha, const QString& nit, const QString& numero,
+               fb::Transaction* tr = nullptr);
     Decimal saldo_doc, rtfte_doc, rtiva_doc, rtica_doc, rcree_doc;
 
     // A payable document against a payment dated `fecha`: true when found, its amounts and

@@ -515,6 +515,6 @@ Tfconsrediptos::Tfconsrediptos(QWidget* parent)
 void Tfconsrediptos::contabilidad() {
     if (CRedeptos->isEmpty()) return;
     const int id = int(CRedeptos->field("PTRE_ID").asInt());
-    if (consulta::abra_comprobante(81, id, this)) return;
+    if (consulta::comprobante_o_anulado(81, id, "PUNTOS_REDENCION", "PTRE_ID", "PTRE_ANULADO", this)) return;
     puntos::contabilice(id, CRedeptos->field("PREF_PRE").asString(), this);
 }

@@ -23,7 +23,8 @@
 //
 // Tfconsrediptos, "Consulta de Redención de puntos": the redemption of
 // Tfdmter.redencion_elegida (read and cleared), "Registro: ", F2 reprints, the button
-// "F11:Contabilidad" opens the voucher (with the right) or posts it when it has none.
+// "F11:Contabilidad" opens the voucher (with the right) or posts it when it has none (never
+// an annulled one).
 
 #include "shell/marcos.h"
 

@@ -177,7 +177,9 @@ void TMarcoConsultaInv::imprima() {
 
 void TMarcoConsultaInv::contabilidad() {
     if (!hallado() || !clase.contabilice || (BContabilidad && !BContabilidad->isEnabled())) return;
-    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    if (consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla), QString::fromLatin1(clase.campo_id),
+                                        nombre(clase.prefijo, "ANULADO"), this))
+        return;
     const int interfaz = fdmInv->abre_interfaz(clase.tipo, prefijo_doc(), true);
     if (interfaz == 0) return;
     const QDate fecha = (campo_fecha.isEmpty() ? campo("FECHA") : CEncabezado->field(campo_fecha)).asDate();

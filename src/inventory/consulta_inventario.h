@@ -23,7 +23,7 @@
 //     click only: shell/teclas_botones.h), Shift+F6 the line article's additional data,
 //     Esc closes;
 //   - the voucher: Tfedtmovimien for a user with ("CONTABILIDAD", 31); none: the posting
-//     now through TfdmInv's interface and the kind's posting;
+//     now through TfdmInv's interface and the kind's posting, never for an annulled one;
 //   - the copy into the stock company through copia_existencias, with the existing-copy
 //     check by reference type, reference id and prefix, and the status-bar reminder.
 
@@ -50,7 +50,7 @@ struct ClaseInv {
     const char* impresion = nullptr;       // print window's class
     // The posting of the kind; nullptr: the window has no voucher.
     int (TfdmInv::*contabilice)(int, int, const QDate&) = nullptr;
-    bool contabilidad_anulada = false;     // the voucher button stays enabled when annulled
+    bool contabilidad_anulada = false;     // the voucher button stays enabled when annulled (its voucher only)
     bool registro_modificaciones = false;  // "Registro: " from the latest insert or update row
 };
 

@@ -8,9 +8,13 @@
 //     that message); then the kind's own check, which may ask and add statements;
 //   - an annulled one is deleted, by an administrator only, after "Esta seguro de eliminar
 //     completamente la " + noun + prefix and number + "?";
-//   - the flag and user (or the deletion), the kind's statements and the reason in the
-//     audit row the database wrote ("A" or "D") are committed in one transaction once
-//     every question is answered: a failure among them changes nothing;
+//   - once every question is answered, in one transaction (escriba): the document is
+//     locked (BLOQUEE_DOCUMENTO, for the kinds the database knows), its state and the use
+//     test read again under the lock, then the flag and user (or the deletion), the kind's
+//     statements and the reason in the audit row the database wrote ("A" or "D"). A save
+//     that takes from the document at the same moment either committed first (the use
+//     test sees it and refuses) or waits for this commit and is refused then ("… ya fue
+//     anulada por otro usuario."); a failure changes nothing;
 //   - after the commit, the stock-company copy is annulled by the kind (its own journal row
 //     keeps a copy out of reach pending).
 // Every value is a bound parameter; the reason is stored as typed.
@@ -36,9 +40,10 @@ struct Clase {
     QString sustantivo;       // in the confirmations: "FACTURA ", "orden de compra "
     QString sustantivo_uso;   // in the use refusal: "factura"; empty: a used document is left silently
     QString sustantivo_eliminar;   // in the deletion's confirmation; empty: `sustantivo`
-    // The kind's own use test: the using document as the refusal names it ("" unused);
-    // unset: a row taking a crossed quantity, named by its type's long name.
-    std::function<QString(int id)> usado;
+    // The kind's own use test, read in the given transaction: the using document as the
+    // refusal names it ("" unused); unset: a row taking a crossed quantity, named by its
+    // type's long name.
+    std::function<QString(fb::Transaction&, int id)> usado;
     // The annulment question before the prefix and number, when a kind words it its own
     // way (empty: "Esta seguro de anular la " + sustantivo).
     QString pregunta_anular;
@@ -64,6 +69,21 @@ struct Documento {
 // `motivo` (a MOTIVO_ANULACION id) goes there with the reason, even an empty one.
 Hecho anule(const Clase& c, const Documento& d, const QString& razon, QWidget* ventana = nullptr,
             const fb::Value& motivo = {});
+
+// What `escriba` did: written, or why not, with the refusal as the user is told it (empty
+// for a kind that leaves a used document silently).
+struct Escritura {
+    bool hecha = false;
+    QString rechazo;
+};
+
+// The annulment's (`hecho` Anulado) or deletion's (Eliminado) writes in `tr`, by `usuario`,
+// without asking anything and without committing: the document locked first, then, under
+// the lock, a document found annulled by another user (or gone) and, for an annulment, a
+// used one are refused with nothing written; otherwise the flag and user or the deletion,
+// `extra` and the reason.
+Escritura escriba(fb::Transaction& tr, const Clase& c, const Documento& d, Hecho hecho, const QString& usuario,
+                  const std::vector<Sentencia>& extra = {}, const QString& razon = {}, const fb::Value& motivo = {});
 
 // The purchase invoice's check: with exactly one live payment voucher of the invoice,
 // "La factura ya fue cancelada con el egreso " + its prefix and number + ". Desea anular

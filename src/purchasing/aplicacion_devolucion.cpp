@@ -4,6 +4,7 @@
 #include "platform/core/literal.h"
 #include "platform/ds/dataset.h"
 #include "platform/kit/dialogs.h"
+#include "shell/en_curso.h"
 #include "shell/fdm.h"
 
 namespace aplicacion_devolucion {
@@ -79,8 +80,51 @@ Resultado aplique(const Devolucion& d, QWidget* dueno) {
     };
     linea(1, 24, d.id, d.prefijo, d.numero, -1);
     linea(2, 21, d.factid, prefijo_fac, numero_fac, 1);
-    const int errores = h.applyUpdates(0);
+    // At the save: the invoice is locked as its line is written (a payment, another
+    // application or return, its annulment wait for this commit, or this save for theirs;
+    // one annulled meanwhile is refused: "La factura … ya fue anulada por otro usuario.",
+    // 360_salidas_aplicaciones.sql), and before the commit what it still owes after this
+    // application is read again under that lock: nothing of it below zero.
+    bool insuficiente = false;
+    struct Gancho {
+        ds::ClientDataset& h;
+        std::function<void(fb::Transaction&)> previo;
+        decltype(ds::ClientDataset::onUpdateError) error_previo;
+        ~Gancho() {
+            h.beforeCommit = previo;
+            h.onUpdateError = error_previo;
+        }
+    } gancho{h, h.beforeCommit, h.onUpdateError};
+    // Mended: a refused row was counted and nothing told (the payables module's datasets
+    // have no error handler): the error sink tells it.
+    if (!h.onUpdateError)
+        h.onUpdateError = [](ds::ClientDataset& x, const ds::RowView& fila, const ds::DatasetError& e, ds::UpdateKind k,
+                             const QString& origen) { return fdm->ManejarError(x, fila, e, k, origen); };
+    h.beforeCommit = [&](fb::Transaction& tr) {
+        fdmcxp->id_doc(21, prefijo_fac, d.fecha, d.nit, numero_fac, &tr);
+        if (fdmcxp->saldo_doc < Decimal() || fdmcxp->rtfte_doc < Decimal() || fdmcxp->rtiva_doc < Decimal() ||
+            fdmcxp->rtica_doc < Decimal() || fdmcxp->rcree_doc < Decimal()) {
+            insuficiente = true;
+            throw ds::Abort();
+        }
+    };
+    const en_curso::Operacion operacion(L("aplicar la devolución ") + d.prefijo + d.numero + L(" a la factura ") +
+                                        d.factura);
+    int errores = 0;
+    try {
+        errores = h.applyUpdates(0);
+    } catch (const ds::Abort&) {
+        errores = 1;
+    } catch (const std::exception& e) {
+        h.close();
+        fdm->ENoManejada(nullptr, e);
+        return Resultado::Rechazada;
+    }
     h.close();
+    if (insuficiente) {
+        kit::dialogs::information(kInsuficiente, dueno);
+        return Resultado::Insuficiente;
+    }
     if (errores > 0) return Resultado::Rechazada;
     fdmcxp->id_aplicacion = QString::number(id);
     return Resultado::Aplicada;

@@ -34,8 +34,12 @@ enum class Resultado { SinFactura, Insuficiente, SinPrefijo, Rechazada, Aplicada
 // Otherwise the application (its prefix the first type-53 prefix's, or the return's with
 // COMPRAS / DEVOLUCIONES "PREFIJO PARA APLICACIONES AUTOMATICAS IGUAL A PREFIJO
 // DEVOLUCION" "SI"; its number the first type-53 prefix's next one) with the return's
-// amounts negative and the invoice's positive, its id in Tfdmcxp.id_aplicacion. A refused
-// apply is told by the error sink: Rechazada, nothing kept.
+// amounts negative and the invoice's positive, its id in Tfdmcxp.id_aplicacion. At the
+// save the invoice is locked and what it owes after the application read again under the
+// lock (another user may have paid, applied or returned it meanwhile: kInsuficiente;
+// annulled it: told by the error sink), nothing written when a balance or withholding
+// would fall below zero. A refused apply is told by the error sink: Rechazada, nothing
+// kept.
 Resultado aplique(const Devolucion& d, QWidget* dueno = nullptr);
 
 } // namespace aplicacion_devolucion

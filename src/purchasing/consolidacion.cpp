@@ -156,7 +156,7 @@ namespace {
 std::vector<Pendiente> lea_pendientes(int corrida, const QString* articulo, const QString* bodega) {
     QString sql = L("select arti_cod, cofa_codbar, cofa_bodega, cofa_unidad, cofa_descite, cofa_lote, code_ref, "
                     "cofa_cant, cofa_prunit, cofa_dtoite, lote_vence, cofa_pediid, code_obsit, cofa_item, "
-                    "cofa_tipoori, cofa_idori, cofa_idlin from consolidado_faltantes where cofa_id = ?");
+                    "cofa_tipoori, cofa_idori, cofa_idlin, cofa_factor from consolidado_faltantes where cofa_id = ?");
     std::vector<fb::Value> valores{corrida};
     if (articulo) {
         sql += L(" and arti_cod = ?");
@@ -172,7 +172,7 @@ std::vector<Pendiente> lea_pendientes(int corrida, const QString* articulo, cons
         out.push_back({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(),
                        f[5].toString(), f[6].toString(), f[7].toDecimal(), f[8].toDecimal(), f[9].toDecimal(),
                        f[10].toDate(), f[11], f[12], int(f[13].toInt()), int(f[14].toInt()), int(f[15].toInt()),
-                       int(f[16].toInt())});
+                       int(f[16].toInt()), f[17].toDecimal()});
     return out;
 }
 } // namespace

@@ -63,6 +63,7 @@ struct Pendiente {
     // The source line itself: its document's type and id and its row key (COFA_TIPOORI,
     // COFA_IDORI, COFA_IDLIN); 0 for a line summed over several.
     int tipo_origen = 0, id_origen = 0, linea_origen = 0;
+    Decimal factor;   // the quantity's unit in base units
 };
 // The run's pending lines; with `bodega` only those of that warehouse.
 std::vector<Pendiente> pendientes(int corrida, const QString& bodega = {});

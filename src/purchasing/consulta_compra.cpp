@@ -90,6 +90,11 @@ void TMarcoConsulta::bodega(kit::Form* f) {
     f->lookup(L("BODE_COD"), CBodega, L("BODE_COD"), L("BODE_NOM"), L("Bodega:"));
 }
 
+void TMarcoConsulta::boton_contabilidad(bool tecla) {
+    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); },
+                          tecla ? QKeyCombination(Qt::Key_F11) : QKeyCombination());
+}
+
 void TMarcoConsulta::boton_replica(const std::function<void()>& accion) {
     BReplicar = boton(L("Replicar Inv."), QStringLiteral("BReplicar"), accion);
     BReplicar->hide();
@@ -139,6 +144,7 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
             LRazon->setText(fdm->razon_anulacion(clase.tipo, id));
             anulado->show();
         }
+        if (BContabilidad) BContabilidad->setEnabled(!anulada());
         if (BReplicar)
             BReplicar->setVisible(!anulada() && fdm->configuracion(L("INVENTARIO"), L("EXISTENCIAS"),
                                                                   L("REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPAÑIA DE "
@@ -150,7 +156,10 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
 }
 
 void TMarcoConsulta::contabilidad() {
-    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    if (!BContabilidad || !BContabilidad->isEnabled()) return;
+    if (consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla), QString::fromLatin1(clase.campo_id),
+                                        nombre(clase.prefijo_campos, "ANULADO"), this))
+        return;
     // No voucher yet: posted now, then shown. The interface choice tells why it gives none.
     const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
     if (interfaz == 0) return;

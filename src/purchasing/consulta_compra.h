@@ -12,9 +12,11 @@
 //     the lines read-only with their footers, "Suma Mercancía:" = lines' total − their VAT;
 //   - the line panel (F5) over the current line's boxes declared by the window;
 //   - F12 the notes, Shift+F6 the additional data of the line's article;
-//   - the accounting voucher (F11): a voucher editor for a user with ("CONTABILIDAD", 31),
-//     else the refusal; no voucher: the document posted now through its interface and its
-//     voucher then shown, or why there is none (no interface, the posting's errors);
+//   - the accounting voucher ("F11:Contabilidad", disabled for an annulled document): a
+//     voucher editor for a user with ("CONTABILIDAD", 31), else the refusal; no voucher:
+//     the document posted now through its interface and its voucher then shown, or why
+//     there is none (no interface, the posting's errors); a document annulled since the
+//     window opened is refused, not posted;
 //   - "Replicar Inv.": the copy into the stock company with the existing-copy check,
 //     offered only while INVENTARIO / EXISTENCIAS "REPLICAR MOVIMIENTOS DE INVENTARIO EN
 //     COMPAÑIA DE EXISTENCIAS" is "SI" and the document is not annulled.
@@ -61,6 +63,7 @@ public:
     QLabel* LRazon;
     QLabel* LabAudit;               // "Registro: …"
     QPushButton* BReplicar = nullptr;
+    QPushButton* BContabilidad = nullptr;   // "F11:Contabilidad"
 
     // Header field `sufijo` of the kind ("ANULADO" -> FACO_ANULADO).
     ds::Field& campo(const char* sufijo) const;
@@ -73,6 +76,8 @@ public:
     // "Replicar Inv." in the bar; its action.
     void boton_replica(const std::function<void()>& accion);
 
+    // "F11:Contabilidad" in the bar, bound to F11 when `tecla`; its action.
+    void boton_contabilidad(bool tecla);
     // F11: the voucher of the document or its posting now.
     void contabilidad();
     void notas();          // F12

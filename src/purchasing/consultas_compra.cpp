@@ -146,7 +146,7 @@ Tfconsremiprov::Tfconsremiprov(QWidget* parent)
         if (!cierre_panel()) imprima();
     }, Qt::Key_F2);
     // The delivery's voucher is reached by the button only: F11 is not its key.
-    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] { contabilidad(); });
+    boton_contabilidad(false);
     BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
     boton_replica([this] { replica(); });
     bindKey(Qt::Key_F5, [this] { panel_linea(); });
@@ -232,9 +232,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
         if (!cierre_panel()) imprima();
     }, Qt::Key_F2);
-    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] {
-        if (BContabilidad->isEnabled()) contabilidad();
-    }, Qt::Key_F11);
+    boton_contabilidad(true);
     BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
     BPrecios = boton(L("S+F8:Precios"), QStringLiteral("BPrecios"), [this] { fdmArt->abra_precios(de_linea("ARTI_COD"), this); });
     bindKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), BPrecios);
@@ -246,7 +244,6 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent)
     CDetalle->afterScroll = [this](ds::ClientDataset&) { acciones([this] { muestre_linea(); }); };
     abra_consulta([this] {
         ENeto->setText(kit::amountText(neto()));
-        BContabilidad->setEnabled(!anulada());
         muestre_linea();
     });
 }
@@ -331,9 +328,7 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
     BImprimir = boton(L("F2: Imprimir"), QStringLiteral("BImprimir"), [this] {
         if (!cierre_panel()) imprima();
     }, Qt::Key_F2);
-    BContabilidad = boton(L("F11:Contabilidad"), QStringLiteral("BContabilidad"), [this] {
-        if (BContabilidad->isEnabled()) contabilidad();
-    }, Qt::Key_F11);
+    boton_contabilidad(true);
     BNotas = boton(L("F12:Notas"), QStringLiteral("BNotas"), [this] { notas(); }, Qt::Key_F12);
     boton_replica([this] { replica(); });
     bindKey(Qt::Key_F5, [this] { panel_linea(); });
@@ -346,7 +341,6 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent)
                               .scalar(L("select faco_numprov from facturas_compra where faco_id = ?"),
                                       {campo("FACTID").value()})
                               .toString());
-        BContabilidad->setEnabled(!anulada());
     });
 }
 

@@ -6,7 +6,8 @@
 //     both as read at opening;
 //   - Tfconsremiprov, "Consulta de remisión proveedor" (type 22, right 31,
 //     Tfdmfact.id_remision kept): lot columns by setting, F2 prints and closes, F11 by its
-//     button only, "Replicar Inv." copies the delivery once (an existing copy silently);
+//     button only (disabled when annulled, as its sisters'), "Replicar Inv." copies the
+//     delivery once (an existing copy silently);
 //   - Tfconsfactcomp, "Consulta factura de compra" (type 21, right 21,
 //     Tfdmfact.id_factura cleared): F11 disabled when annulled, "Imp deguello:" by its
 //     setting, "Ult.Costo:" the article's entry cost before the invoice date, Shift+F8 the
@@ -35,7 +36,7 @@ class Tfconsremiprov : public TMarcoConsulta {
     Q_OBJECT
 public:
     explicit Tfconsremiprov(QWidget* parent = nullptr);
-    QPushButton *BImprimir, *BContabilidad, *BNotas, *BSalir;
+    QPushButton *BImprimir, *BNotas, *BSalir;
     void imprima();
     void replica();
 };
@@ -44,7 +45,7 @@ class Tfconsfactcomp : public TMarcoConsulta {
     Q_OBJECT
 public:
     explicit Tfconsfactcomp(QWidget* parent = nullptr);
-    QPushButton *BImprimir, *BContabilidad, *BNotas, *BPrecios, *BSalir;
+    QPushButton *BImprimir, *BNotas, *BPrecios, *BSalir;
     QLineEdit *EDescripcion, *EUltcosto, *ENeto;
     void imprima();
     void replica();
@@ -55,7 +56,7 @@ class Tfconsdevolcomp : public TMarcoConsulta {
     Q_OBJECT
 public:
     explicit Tfconsdevolcomp(QWidget* parent = nullptr);
-    QPushButton *BImprimir, *BContabilidad, *BNotas, *BSalir;
+    QPushButton *BImprimir, *BNotas, *BSalir;
     QLineEdit *ENumprov, *ENeto;
     void imprima();
     void replica();

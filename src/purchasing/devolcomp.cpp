@@ -48,17 +48,18 @@ Decimal pendiente(Decimal cant, Decimal devuelto, Decimal factor) {
 }
 
 // The lines of a source invoice (factura) or delivery under one set of names, in item
-// order; `filtro` narrows them (":ID" is the source). What a line has left to return
-// (DEVUELTO) leaves out what another document type took of it: a delivery's invoiced units
-// go back through their invoice, an invoice's delivered ones through their delivery.
+// order; `filtro` narrows them (":ID" is the source). DEVUELTO is what no return may give
+// back of the line any more (DEVUELTO_FUENTE): what returns gave back, naming the line's
+// document or another one of the same goods, and a delivery's invoiced units (they go back
+// through their invoice).
 QString lineas_fuente(bool factura, const QString& filtro) {
     return (factura
                 ? L("select fcde_codbar codbar, arti_cod, fcde_cant cant, fcde_unidad unidad, fcde_factor factor, "
-                    "coalesce(fcde_devuelto, 0) + coalesce(fcde_remisionado, 0) devuelto, "
+                    "devuelto_fuente(21, fcde_id) devuelto, "
                     "fcde_prunit prunit, fcde_dtoporc dtoporc, fcde_lote lote, bode_cod, fcde_ivamonto ivamonto, "
                     "fcde_id linori from facturas_compras_detalle where faco_id = :ID %1 order by fcde_item, fcde_id")
                 : L("select rpvd_codbar codbar, arti_cod, rpvd_cant cant, rpvd_unidad unidad, rpvd_factor factor, "
-                    "coalesce(rpvd_devuelto, 0) + coalesce(rpvd_facturado, 0) devuelto, "
+                    "devuelto_fuente(22, rpvd_id) devuelto, "
                     "rpvd_prunit prunit, rpvd_dtoporc dtoporc, rpvd_lote lote, bode_cod, rpvd_ivamonto ivamonto, "
                     "rpvd_id linori from remision_proveedor_det where repr_id = :ID %1 order by rpvd_item, rpvd_id"))
         .arg(filtro);
@@ -266,6 +267,10 @@ void Tfdevolcomp::asigne_reglas() {
     columnas_linea("DVCD");
     reglas_linea({C("DVCD_CODBAR"), C("DVCD_UNIDAD"), C("DVCD_CANT"), C("DVCD_PRUNIT"), C("DVCD_DTOPORC")},
                  [this] { calcule_totales(); });
+    CDetalle->afterPost = [this, totales = CDetalle->afterPost](ds::ClientDataset& d) {
+        if (totales) totales(d);
+        reparta_en_fuente();
+    };
 }
 
 // ==================================================================== new return, new line
@@ -316,7 +321,7 @@ void Tfdevolcomp::nueva_linea(ds::ClientDataset& d) {
 }
 
 // Retry on opening, once the frame has taken the lines' numbering and the supplier's name
-// back: the invoice is linked again by its reference.
+// back: the invoice is linked again by its reference, the delivery by its id.
 void Tfdevolcomp::recupere() {
     const QString ref = CFactura->field(C("DVCO_FACTURA")).asString();
     if (!ref.isEmpty()) {
@@ -331,6 +336,8 @@ void Tfdevolcomp::recupere() {
             ENumprov->setText(f[1].toString());
         }
     }
+    // A delivery linked: its lines' source.
+    if (const int remision = int(CFactura->field(C("DVCO_REMID")).asInt()); remision > 0) remid_ = QString::number(remision);
     calcule_totales();
 }
 
@@ -386,8 +393,7 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const QString ref = f.asString();
     if (ref.isEmpty()) return;
     const QString sql = factura
-        ? L("select faco_id, bode_cod, faco_imptos, terc_nit, faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rtcree, "
-            "faco_numprov from facturas_compra where pref_pre = ? and faco_numero = ?")
+        ? L("select faco_id, bode_cod, faco_imptos, terc_nit from facturas_compra where pref_pre = ? and faco_numero = ?")
         : L("select repr_id, bode_cod, repr_imptos, terc_nit from remision_proveedor where pref_pre = ? and repr_numero = ?");
     fb::Statement st(fdm->Velmora, sql);
     st.bind(0, prefijo_de(ref));
@@ -411,29 +417,34 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
         CFactura->field(C("BODE_COD")) = fila[1];
         CFactura->field(C("DVCO_IMPTOS")) = fila[2];
     }
-    if (factura) {
-        CFactura->field(C("DVCO_RTFTEPORC")) = fila[4];
-        CFactura->field(C("DVCO_RTIVAPORC")) = fila[5];
-        CFactura->field(C("DVCO_RTICAPORC")) = fila[6];
-        CFactura->field(C("DVCO_RTCREE")) = fila[7];
-        ENumprov->setText(fila[8].toString());
-        QStringList abonos;
-        fb::Statement ab(fdm->Velmora, L("select tipodoc, prefijo, numero from abonos_documento_cxpagar(21, ?)"));
-        ab.bind(0, id);
-        ab.execute();
-        QString texto;
-        while (ab.next()) {
-            const auto a = ab.row();
-            texto += a[0].toString() + u' ' + a[1].toString() + a[2].toString() + L(", ");
+    // The invoice whose goods the return gives back: the one linked, or the one a delivery
+    // was made from (the return is then that invoice's too, at its terms); the other link
+    // goes.
+    const int factura_id = factura ? id
+                                   : int(fdm->Velmora.scalar(L("select factura_de_remision(?) from rdb$database"), {id})
+                                             .toInt());
+    {
+        ds::RulesSuspended sin_reglas(*CFactura);
+        if (factura) {
+            remid_ = C("0");
+            for (const char* c : {"DVCO_REMID", "DVCO_REMISION"}) CFactura->field(C(c)).clear();
+        } else {
+            factid_ = factura_id != 0 ? QString::number(factura_id) : C("0");
+            if (factura_id != 0) {
+                CFactura->field(C("DVCO_FACTID")) = factura_id;
+                CFactura->field(C("DVCO_FACTURA")) =
+                    fdm->Velmora.scalar(L("select pref_pre || faco_numero from facturas_compra where faco_id = ?"),
+                                        {factura_id});
+            } else {
+                for (const char* c : {"DVCO_FACTID", "DVCO_FACTURA"}) CFactura->field(C(c)).clear();
+            }
         }
-        EAbonos->setText(texto);
-    } else {
-        for (const char* c : {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"}) CFactura->field(C(c)) = 0;
     }
+    tome_terminos_factura(factura_id);
     const char* campo_id = factura ? "DVCO_FACTID" : "DVCO_REMID";
     CFactura->field(C(campo_id)) = id;
     borre_lineas();
-    descuento_de_fuente(factura, id);
+    descuento_de_fuente(factura_id != 0, factura_id != 0 ? factura_id : id);
 
     const QString que = factura ? C("factura") : L("remisión");
     const QString doc = factura ? C("orden") : L("remisión");
@@ -442,48 +453,47 @@ void Tfdevolcomp::fuente_cambiada(ds::Field& f, bool factura) {
     const bool todos = kit::dialogs::ask(L("Puede traer solamente los items de la Bodega ") + bodega +
                                              L(" o todos los items de la %1. Traer todos los items?").arg(doc),
                                          this);
-    ds::ClientDataset& items = *CDocrelaitem;
-    items.close();
-    std::vector<std::pair<QString, fb::Value>> valores{{C("ID"), id}};
     QString filtro;
+    std::vector<std::pair<QString, fb::Value>> valores;
     if (!todos) {
         filtro = C("and bode_cod = :BODEGA");
         valores.emplace_back(C("BODEGA"), bodega);
     }
-    items.openSql(lineas_fuente(factura, filtro), valores);
-    items.fetchAll();
     // A line refused (its message shown) stops the loading; the lines before it stay. Each
     // takes its own source line's values (not the typed article's first line left).
     QScopedValueRollback<bool> trayendo(trayendo_, true);
-    for (items.first(); !items.isEmpty() && !items.eof(); items.next()) {
-        const auto v = [&items](const char* c) { return items.field(C(c)).value(); };
+    for (const LineaFuente& l : lineas_de_fuente(factura, id, filtro, valores)) {
         CDetalle->append();
-        const bool tomada = traiga_linea([&] {
-            CDetalle->field(C("DVCD_CODBAR")) = v("CODBAR");
-            if (CDetalle->field(C("ARTI_COD")).asString().isEmpty()) {
-                CDetalle->cancel();
-                return;
-            }
-            {
-                QScopedValueRollback<bool> fuente(cargando_, true);
-                CDetalle->field(C("BODE_COD")) = v("BODE_COD");
-                CDetalle->field(C("DVCD_UNIDAD")) = v("UNIDAD");
-                CDetalle->field(C("DVCD_FACTOR")) = v("FACTOR");
-                CDetalle->field(C("DVCD_PRUNIT")) = v("PRUNIT");
-                CDetalle->field(C("DVCD_DTOPORC")) = v("DTOPORC");
-                CDetalle->field(C("DVCD_LOTE")) = v("LOTE");
-                CDetalle->field(C("DVCD_LINORI")) = v("LINORI");
-            }
-            linea_con_iva_ = !v("IVAMONTO").toDecimal().isZero();
-            CDetalle->field(C("DVCD_CANT")) = pendiente(v("CANT").toDecimal(), v("DEVUELTO").toDecimal(), v("FACTOR").toDecimal());
-            CDetalle->post();
-        });
-        if (!tomada) break;
+        if (!traiga_linea([&] { tome_linea_fuente(l, pendiente(l.cant, l.tomado, l.factor.toDecimal())); })) break;
     }
-    items.close();
     // The lines posted the header on the way; a refused line left it so.
     edite_cabecera();
     CFactura->field(C(campo_id)) = id;
+}
+
+// The withholding percentages, the supplier's number and the payments of invoice `id`, the
+// terms the return takes; without an invoice (0) no withholding and no payments.
+void Tfdevolcomp::tome_terminos_factura(int id) {
+    static const char* const porcentajes[] = {"DVCO_RTFTEPORC", "DVCO_RTIVAPORC", "DVCO_RTICAPORC", "DVCO_RTCREE"};
+    fb::Statement st(fdm->Velmora, L("select faco_rtfteporc, faco_rtivapor, faco_rticapor, faco_rtcree, faco_numprov "
+                                     "from facturas_compra where faco_id = ?"));
+    st.bind(0, id);
+    st.execute();
+    const bool hay = id != 0 && st.next();
+    const std::vector<fb::Value> f = hay ? st.row() : std::vector<fb::Value>{};
+    for (int i = 0; i < 4; ++i) CFactura->field(C(porcentajes[i])) = hay ? f[size_t(i)] : fb::Value(0);
+    ENumprov->setText(hay ? f[4].toString() : QString());
+    QString texto;
+    if (hay) {
+        fb::Statement ab(fdm->Velmora, L("select tipodoc, prefijo, numero from abonos_documento_cxpagar(21, ?)"));
+        ab.bind(0, id);
+        ab.execute();
+        while (ab.next()) {
+            const auto a = ab.row();
+            texto += a[0].toString() + u' ' + a[1].toString() + a[2].toString() + L(", ");
+        }
+    }
+    EAbonos->setText(texto);
 }
 
 // The source's footer discount, so that the goods given back are valued at what they cost:
@@ -590,10 +600,8 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
     // The source's first line of the article with something left to return once this
     // return's other lines taken from it are counted (else its first line): its cost and
     // what it has left, and the line itself, which the return line gives back.
-    CBorrar->openSql(lineas_fuente(tipo == 21, C("and arti_cod = :ART")), {{C("ID"), fuente}, {C("ART"), art}});
-    CBorrar->fetchAll();
-    if (CBorrar->isEmpty()) {
-        CBorrar->close();
+    const std::vector<LineaFuente> fuentes = lineas_de_fuente(tipo == 21, fuente, C("and arti_cod = :ART"), {{C("ART"), art}});
+    if (fuentes.empty()) {
         if (cfg_.restringido) {
             kit::dialogs::information(kNoFacturado, this);
             CDetalle->field(C("ARTI_COD")).clear();
@@ -601,37 +609,20 @@ void Tfdevolcomp::codigo_cambiado(ds::Field& f) {
         }
         return;
     }
-    int elegida = 0;
+    size_t elegida = 0;
     Decimal tomado_elegida;
-    for (int i = 0; i < CBorrar->rowCount(); ++i) {
-        CBorrar->setRecNo(i);
-        const Decimal tomado = CBorrar->field(C("DEVUELTO")).asDecimal() +
-                               devuelto_en_esta(C("DVCD_LINORI"), CBorrar->field(C("LINORI")).value());
+    for (size_t i = 0; i < fuentes.size(); ++i) {
+        const Decimal tomado = fuentes[i].tomado + devuelto_en_esta(C("DVCD_LINORI"), fuentes[i].linori);
         if (i == 0) tomado_elegida = tomado;
-        if (Decimal::product(CBorrar->field(C("CANT")).asDecimal(), CBorrar->field(C("FACTOR")).asDecimal(), Decimal(1)) >
-            tomado) {
+        if (fuentes[i].base() > tomado) {
             elegida = i;
             tomado_elegida = tomado;
             break;
         }
     }
-    CBorrar->setRecNo(elegida);
-    auto v = [this](const char* c) { return CBorrar->field(C(c)).value(); };
-    const fb::Value cant = v("CANT"), unidad = v("UNIDAD"), factor = v("FACTOR"), costo = v("PRUNIT"),
-                    dto = v("DTOPORC"), lote = v("LOTE"), bodega = v("BODE_COD"), iva = v("IVAMONTO"), linea = v("LINORI");
-    CBorrar->close();
-    {
-        QScopedValueRollback<bool> fuente_linea(cargando_, true);
-        CDetalle->field(C("BODE_COD")) = bodega;
-        CDetalle->field(C("DVCD_UNIDAD")) = unidad;
-        CDetalle->field(C("DVCD_FACTOR")) = factor;
-        CDetalle->field(C("DVCD_PRUNIT")) = costo;
-        CDetalle->field(C("DVCD_DTOPORC")) = dto;
-        CDetalle->field(C("DVCD_LOTE")) = lote;
-        CDetalle->field(C("DVCD_LINORI")) = linea;
-    }
-    linea_con_iva_ = !iva.toDecimal().isZero();
-    CDetalle->field(C("DVCD_CANT")) = std::max(pendiente(cant.toDecimal(), tomado_elegida, factor.toDecimal()), Decimal());
+    const LineaFuente& l = fuentes[elegida];
+    fije_linea_fuente(l);
+    CDetalle->field(C("DVCD_CANT")) = std::max(pendiente(l.cant, tomado_elegida, l.factor.toDecimal()), Decimal());
 }
 
 void Tfdevolcomp::marque_lote(bool lote) {
@@ -692,60 +683,36 @@ void Tfdevolcomp::cantidad_cambiada(ds::Field& f) {
     if (cantidad_valida()) calcule_item();
 }
 
-// Restricted mode: what the source invoice or delivery still holds of the article, in base
-// units, less what this return's other lines of the article give back, must cover the
-// quantity; otherwise the quantity goes back to 0. What the source's lines hold leaves out
-// what was returned and what another document type took of them (a delivery's invoiced
-// units go back through their invoice). At the save, in either mode, the database checks
-// the return as written against its source (REVISE_DEVOLUCION).
+// At the save, in either mode, the database checks the return as written against its
+// source by article (REVISE_DEVOLUCION), beside the returns saved since its lines were typed.
 void Tfdevolcomp::antes_de_confirmar(fb::Transaction& tr) {
     if (!CFactura->isEmpty())
         fdm->Velmora.exec(tr, L("execute procedure revise_devolucion(?)"), {CFactura->field(C("DVCO_ID")).value()});
     TMarcoCompra::antes_de_confirmar(tr);
 }
 
+// Restricted mode: what the source invoice or delivery still holds of the article, in base
+// units (all its lines of the article together), less what this return's other lines of the
+// article give back, must cover the quantity; otherwise the quantity goes back to 0. What
+// the source's lines hold leaves out what was returned and what another document type took
+// of them (a delivery's invoiced units go back through their invoice). A line beyond its
+// own source line's room is spread over the article's other lines once it is posted
+// (reparta_en_fuente).
 bool Tfdevolcomp::cantidad_valida() {
     if (!cfg_.restringido) return true;
     const auto [tipo, fuente] = fuente_enlazada();
     if (tipo == 0) return true;
     const QString art = articulo_linea();
     if (art.isEmpty() || CDetalle->field(C("BODE_COD")).asString().isEmpty()) return true;
-    const Decimal disponible =
-        fdm->Velmora
-            .scalar(tipo == 21 ? L("select coalesce(sum(cant_base(fcde_cant, fcde_factor) - coalesce(fcde_devuelto, 0) "
-                                   "- coalesce(fcde_remisionado, 0)), 0) "
-                                   "from facturas_compras_detalle where faco_id = ? and arti_cod = ?")
-                               : L("select coalesce(sum(cant_base(rpvd_cant, rpvd_factor) - coalesce(rpvd_devuelto, 0) "
-                                   "- coalesce(rpvd_facturado, 0)), 0) "
-                                   "from remision_proveedor_det where repr_id = ? and arti_cod = ?"),
-                    {fuente, art})
-            .toDecimal();
+    Decimal disponible;
+    for (const LineaFuente& l : lineas_de_fuente(tipo == 21, fuente, C("and arti_cod = :ART"), {{C("ART"), art}}))
+        disponible += l.base() - l.tomado;
     const Decimal pedida = CDetalle->field(C("DVCD_CANT")).asDecimal() * CDetalle->field(C("DVCD_FACTOR")).asDecimal();
-    if (disponible - devuelto_en_esta(C("ARTI_COD"), art) >= pedida && cabe_en_linea_fuente(tipo, fuente, pedida))
-        return true;
+    if (disponible - devuelto_en_esta(C("ARTI_COD"), art) >= pedida) return true;
     kit::dialogs::information(kSuperaFacturado, this);
     CDetalle->field(C("DVCD_CANT")) = 0;
     calcule_item();   // the line's amounts follow the quantity it is left with
     return false;
-}
-
-// A line taken from one of the source's lines gives back no more than that line has left
-// (less what this return's other lines take of it): its units are valued at that line's
-// cost. A line with no source line is held to the article's check alone.
-bool Tfdevolcomp::cabe_en_linea_fuente(int tipo, int fuente, const Decimal& pedida) {
-    const fb::Value linea = CDetalle->field(C("DVCD_LINORI")).value();
-    if (linea.isNull()) return true;
-    CBorrar->openSql(lineas_fuente(tipo == 21, tipo == 21 ? C("and fcde_id = :LINEA") : C("and rpvd_id = :LINEA")),
-                     {{C("ID"), fuente}, {C("LINEA"), linea}});
-    if (CBorrar->isEmpty()) {
-        CBorrar->close();
-        return true;
-    }
-    const Decimal tiene = Decimal::product(CBorrar->field(C("CANT")).asDecimal(), CBorrar->field(C("FACTOR")).asDecimal(),
-                                           Decimal(1)) -
-                          CBorrar->field(C("DEVUELTO")).asDecimal();
-    CBorrar->close();
-    return tiene - devuelto_en_esta(C("DVCD_LINORI"), linea) >= pedida;
 }
 
 // The base units this return's other lines give back where `campo` holds `valor` (an
@@ -762,11 +729,123 @@ Decimal Tfdevolcomp::devuelto_en_esta(const QString& campo, const fb::Value& val
     return suma;
 }
 
-// The linked source: (21, invoice id), (22, delivery id) or (0, 0).
+// The source the lines come from: (22, delivery id) when a delivery is linked (its invoice,
+// when it was made from one, is linked too), (21, invoice id), or (0, 0).
 std::pair<int, int> Tfdevolcomp::fuente_enlazada() const {
-    if (factid_ != QLatin1String("0")) return {21, factid_.toInt()};
     if (remid_ != QLatin1String("0")) return {22, remid_.toInt()};
+    if (factid_ != QLatin1String("0")) return {21, factid_.toInt()};
     return {0, 0};
+}
+
+Decimal Tfdevolcomp::LineaFuente::base() const { return Decimal::product(cant, factor.toDecimal(), Decimal(1)); }
+
+std::vector<Tfdevolcomp::LineaFuente> Tfdevolcomp::lineas_de_fuente(
+    bool factura, int id, const QString& filtro, const std::vector<std::pair<QString, fb::Value>>& valores) {
+    ds::ClientDataset& d = *CDocrelaitem;
+    std::vector<std::pair<QString, fb::Value>> todos{{C("ID"), id}};
+    todos.insert(todos.end(), valores.begin(), valores.end());
+    d.close();
+    d.openSql(lineas_fuente(factura, filtro), todos);
+    d.fetchAll();
+    std::vector<LineaFuente> lineas;
+    for (d.first(); !d.isEmpty() && !d.eof(); d.next()) {
+        const auto v = [&d](const char* c) { return d.field(C(c)).value(); };
+        lineas.push_back({v("CODBAR"), v("BODE_COD"), v("UNIDAD"), v("FACTOR"), v("PRUNIT"), v("DTOPORC"), v("LOTE"),
+                          v("LINORI"), v("IVAMONTO"), v("CANT").toDecimal(), v("DEVUELTO").toDecimal()});
+    }
+    d.close();
+    return lineas;
+}
+
+void Tfdevolcomp::fije_linea_fuente(const LineaFuente& f) {
+    {
+        QScopedValueRollback<bool> fuente(cargando_, true);
+        CDetalle->field(C("BODE_COD")) = f.bodega;
+        CDetalle->field(C("DVCD_UNIDAD")) = f.unidad;
+        CDetalle->field(C("DVCD_FACTOR")) = f.factor;
+        CDetalle->field(C("DVCD_PRUNIT")) = f.costo;
+        CDetalle->field(C("DVCD_DTOPORC")) = f.dto;
+        CDetalle->field(C("DVCD_LOTE")) = f.lote;
+        CDetalle->field(C("DVCD_LINORI")) = f.linori;
+    }
+    linea_con_iva_ = !f.iva.toDecimal().isZero();
+}
+
+void Tfdevolcomp::tome_linea_fuente(const LineaFuente& f, const Decimal& cantidad) {
+    QScopedValueRollback<bool> trayendo(trayendo_, true);
+    CDetalle->field(C("DVCD_CODBAR")) = f.codbar;
+    if (CDetalle->field(C("ARTI_COD")).asString().isEmpty()) {
+        CDetalle->cancel();
+        return;
+    }
+    fije_linea_fuente(f);
+    CDetalle->field(C("DVCD_CANT")) = cantidad;
+    CDetalle->post();
+}
+
+// Each unit goes back at the cost it was bought at: a line posted with more base units than
+// its source line has left (this return's other lines taken from it counted) keeps that
+// room, and the rest goes, as lines of their own at their costs, units, discounts and lots,
+// to the source's other lines of the article with something left: those of the line's cost
+// first, then those of its warehouse, then in item order (REPARTA_DEVOLUCION's order). What
+// no line has room for stays on the line (the save refuses it). A line whose own source line
+// has nothing left takes the first of the others. The cursor ends on the line posted.
+void Tfdevolcomp::reparta_en_fuente() {
+    if (repartiendo_ || cargando_ || trayendo_ || recorriendo || CDetalle->isEmpty() || CDetalle->isEditing()) return;
+    const auto [tipo, fuente] = fuente_enlazada();
+    const fb::Value linea = CDetalle->field(C("DVCD_LINORI")).value();
+    const QString art = articulo_linea();
+    if (tipo == 0 || linea.isNull() || art.isEmpty()) return;
+    const Decimal factor = CDetalle->field(C("DVCD_FACTOR")).asDecimal();
+    if (factor <= Decimal()) return;
+    const Decimal pedida = Decimal::product(CDetalle->field(C("DVCD_CANT")).asDecimal(), factor, Decimal(1));
+    std::vector<LineaFuente> fuentes = lineas_de_fuente(tipo == 21, fuente, C("and arti_cod = :ART"), {{C("ART"), art}});
+    const auto resto = [this](const LineaFuente& f) {
+        return f.base() - f.tomado - devuelto_en_esta(C("DVCD_LINORI"), f.linori);
+    };
+    const auto propia = std::find_if(fuentes.begin(), fuentes.end(),
+                                     [&](const LineaFuente& f) { return f.linori.toString() == linea.toString(); });
+    if (propia == fuentes.end()) return;
+    const Decimal cabe = std::max(resto(*propia), Decimal());
+    if (pedida <= cabe) return;
+    const LineaFuente suya = *propia;
+    fuentes.erase(propia);
+    const Decimal costo = CDetalle->field(C("DVCD_PRUNIT")).asDecimal();
+    const QString bodega = CDetalle->field(C("BODE_COD")).asString();
+    std::stable_sort(fuentes.begin(), fuentes.end(), [&](const LineaFuente& a, const LineaFuente& b) {
+        const auto rango = [&](const LineaFuente& f) {
+            return (f.costo.toDecimal() == costo ? 0 : 2) + (f.bodega.toString() == bodega ? 0 : 1);
+        };
+        return rango(a) < rango(b);
+    });
+    std::vector<std::pair<LineaFuente, Decimal>> partes;
+    Decimal falta = pedida - cabe;
+    for (const LineaFuente& f : fuentes) {
+        if (falta <= Decimal()) break;
+        const Decimal hay = resto(f);
+        if (hay <= Decimal() || f.factor.toDecimal() <= Decimal()) continue;
+        partes.emplace_back(f, std::min(hay, falta));
+        falta -= partes.back().second;
+    }
+    if (partes.empty()) return;
+    QScopedValueRollback<bool> repartiendo(repartiendo_, true);
+    const ds::ClientDataset::Bookmark marca = CDetalle->bookmark();
+    CDetalle->edit();
+    if (cabe.isZero() && falta <= Decimal()) {
+        // Nothing left on its own source line: the line becomes the first of the others'.
+        fije_linea_fuente(partes.front().first);
+        CDetalle->field(C("DVCD_CANT")) = partes.front().second / partes.front().first.factor.toDecimal();
+        partes.erase(partes.begin());
+    } else {
+        linea_con_iva_ = !suya.iva.toDecimal().isZero();
+        CDetalle->field(C("DVCD_CANT")) = (cabe + std::max(falta, Decimal())) / factor;
+    }
+    CDetalle->post();
+    for (const auto& [f, parte] : partes) {
+        CDetalle->append();
+        if (!traiga_linea([&] { tome_linea_fuente(f, parte / f.factor.toDecimal()); })) break;
+    }
+    CDetalle->gotoBookmark(marca);
 }
 
 void Tfdevolcomp::bodega_linea_cambiada(ds::Field& f) {

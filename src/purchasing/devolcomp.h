@@ -80,6 +80,7 @@ private:
     void bodega_cambiada();
     void imptos_cambiado();
     void fuente_cambiada(ds::Field& f, bool factura);
+    void tome_terminos_factura(int id);
     void borre_lineas();
     void descuento_de_fuente(bool factura, int id);
 
@@ -92,9 +93,30 @@ private:
     void impuestos_linea();
     void consumo_linea();
     bool cantidad_valida();     // the restricted mode's check; false: the quantity went to 0
-    bool cabe_en_linea_fuente(int tipo, int fuente, const Decimal& pedida);
     Decimal devuelto_en_esta(const QString& campo, const fb::Value& valor) const;
     std::pair<int, int> fuente_enlazada() const;
+
+    // One line of the linked source as a return line takes it: its values, its quantity and
+    // the base units returns and the other document type took of it.
+    struct LineaFuente {
+        fb::Value codbar, bodega, unidad, factor, costo, dto, lote, linori, iva;
+        Decimal cant, tomado;
+        Decimal base() const;   // its quantity in base units
+    };
+    // The linked source's lines (`factura`: an invoice, else a delivery `id`), narrowed by
+    // `filtro` over the bound `valores`, in item order.
+    std::vector<LineaFuente> lineas_de_fuente(bool factura, int id, const QString& filtro = {},
+                                              const std::vector<std::pair<QString, fb::Value>>& valores = {});
+    // The current line takes source line `f`'s warehouse, unit, factor, cost, discount, lot
+    // and row key, with the line's rules held.
+    void fije_linea_fuente(const LineaFuente& f);
+    // A new line (appended) of source line `f`'s article and values, `cantidad` units of
+    // its unit, posted.
+    void tome_linea_fuente(const LineaFuente& f, const Decimal& cantidad);
+    // The line just posted, when it gives back more base units than its source line has
+    // left, keeps what that line has and takes the rest from the source's other lines of
+    // the article, a line of its own for each.
+    void reparta_en_fuente();
     void bodega_linea_cambiada(ds::Field& f) override;
     void antes_de_grabar_linea(ds::ClientDataset& d) override;
     void revalide_linea() override;
@@ -125,6 +147,7 @@ private:
     bool cargando_ = false;     // a source document's lines are coming in
     bool trayendo_ = false;     // the source's lines are being brought, each with its own values
     bool fijando_dto_ = false;  // the source's discount percentage is being set
+    bool repartiendo_ = false;  // a line is being spread over its source's lines
     // The linked source's footer discount over its merchandise (none: the percentage alone).
     std::optional<montos_compra::RazonDescuento> razon_dto_;
     // What the live returns against the linked source already hold (none: no such return).

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QScopedValueRollback>
 #include <map>
 #include <utility>
@@ -933,61 +934,64 @@ void Tffactcomp::sume_pie() {
     muestre_pie(columnas, p, r, ESubtotal, ENeto);
 }
 
-// An invoice whose lines come from supplier deliveries owes, of each delivery, the share of
-// its discount amount, additional and extra values that its lines take of the delivery's
-// (PIE_REMISION_PARTE): all that is still to invoice when they take all the delivery has
-// pending, less with fewer lines, so that the invoices of one delivery bill each value
-// once. The values follow the lines as they change; one typed over them stays until the
-// lines change. Lines added up by article name no delivery: they owe what the run's
-// deliveries have still to invoice (PIE_REMISIONES_CORRIDA). The discount percentage is
-// the deliveries' when they share one, else 0; the amount is always their share.
+// An invoice whose lines come from supplier deliveries owes, of each delivery, what it
+// bills of the delivery's discount amount, additional and extra values
+// (PIE_REMISION_PARTE): the share of them its lines take with what the live documents hold,
+// less what those billed; all that is still to invoice when its lines take all the
+// delivery has left. Its save stores the same figures for the delivery (PIES_REMISION),
+// which its posting takes back. The lines are told as the save crosses them: a line from a
+// delivery line by that line; lines added up by article by every pending line of their
+// article in the run. The values follow the lines as they change; one typed over them
+// stays until the lines change. The discount percentage is the deliveries' when they share
+// one, else 0; the amount is always their share.
 void Tffactcomp::pie_de_remisiones() {
     const int corrida = int(CFactura->field(QStringLiteral("FACO_CONSOLIDA")).asInt());
     if (!lineas_de_remisiones || corrida == 0 || cargando_lineas) return;
     const int c_tipo = CDetalle->field(QStringLiteral("FCDE_TIPOORI")).index();
     const int c_id = CDetalle->field(QStringLiteral("FCDE_IDORI")).index();
-    const int c_total = CDetalle->field(QStringLiteral("FCDE_TOTAL")).index();
-    const int c_iva = CDetalle->field(QStringLiteral("FCDE_IVAMONTO")).index();
-    std::map<int, Decimal> neto;   // delivery -> net with consumption of the lines from it
-    bool sin_origen = false;
+    const int c_linea = CDetalle->field(QStringLiteral("FCDE_LINORI")).index();
+    const int c_cant = CDetalle->field(QStringLiteral("FCDE_CANT")).index();
+    const int c_factor = CDetalle->field(QStringLiteral("FCDE_FACTOR")).index();
+    const int c_articulo = CDetalle->field(QStringLiteral("ARTI_COD")).index();
+    auto item = [](int linea, const Decimal& cant, const Decimal& factor) {
+        return QStringLiteral("%1:%2:%3").arg(linea).arg(cant.toString(4), factor.toString(4));
+    };
+    std::map<int, QStringList> toma;   // delivery -> what the lines take of its lines
+    QSet<QString> sumados;             // articles of lines added up over the run
     for (int r = 0; r < CDetalle->rowCount(); ++r) {
-        if (CDetalle->value(r, c_tipo).toInt() != 22) {
-            sin_origen = true;
-            continue;
-        }
-        neto[int(CDetalle->value(r, c_id).toInt())] +=
-            CDetalle->value(r, c_total).toDecimal() - CDetalle->value(r, c_iva).toDecimal();
+        const int linea = int(CDetalle->value(r, c_linea).toInt());
+        if (CDetalle->value(r, c_tipo).toInt() == 22 && linea != 0)
+            toma[int(CDetalle->value(r, c_id).toInt())] << item(linea, CDetalle->value(r, c_cant).toDecimal(),
+                                                                 CDetalle->value(r, c_factor).toDecimal());
+        else
+            sumados.insert(CDetalle->value(r, c_articulo).toString());
     }
-    if (sin_origen) neto = {{-1, Decimal()}};
-    if (pie_tomado_.first == corrida && pie_tomado_.second == neto) return;
-    pie_tomado_ = {corrida, neto};
+    if (!sumados.isEmpty())
+        for (const consolidacion::Pendiente& p : consolidacion::pendientes(corrida))
+            if (p.tipo_origen == 22 && sumados.contains(p.articulo))
+                toma[p.id_origen] << item(p.linea_origen, p.cantidad, p.factor);
+    if (pie_tomado_.first == corrida && pie_tomado_.second == toma) return;
+    pie_tomado_ = {corrida, toma};
     std::optional<Decimal> porc;
     Decimal dto, adicional, extra;
     bool varios = false;
-    auto sume = [&] {
-        const Decimal p = CBorrar->field(QStringLiteral("DTOPORC")).asDecimal();
-        if (porc && *porc != p) varios = true;
-        porc = p;
-        dto += CBorrar->field(QStringLiteral("DTOMONTO")).asDecimal();
-        adicional += CBorrar->field(QStringLiteral("ADICIONAL")).asDecimal();
-        extra += CBorrar->field(QStringLiteral("EXTRA")).asDecimal();
-        CBorrar->close();
-    };
-    if (sin_origen) {
-        CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remisiones_corrida(:RUN)"),
-                         {{QStringLiteral("RUN"), corrida}});
-        sume();
-    } else {
-        for (const auto& [tipo, remision] : consolidacion::fuentes(corrida)) {
-            if (tipo != 22) continue;
-            CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remision_parte(:REMISION, :NETO)"),
-                             {{QStringLiteral("REMISION"), remision}, {QStringLiteral("NETO"), neto[remision]}});
-            if (CBorrar->isEmpty()) {
-                CBorrar->close();
-                continue;
-            }
-            sume();
+    const int factura = int(CFactura->field(QStringLiteral("FACO_ID")).asInt());
+    for (const auto& [tipo, remision] : consolidacion::fuentes(corrida)) {
+        const auto lineas = toma.find(remision);
+        if (tipo != 22 || lineas == toma.end()) continue;
+        CBorrar->openSql(L("select dtoporc, dtomonto, adicional, extra from pie_remision_parte(:REMISION, 21, :FACTURA, :TOMA)"),
+                         {{QStringLiteral("REMISION"), remision},
+                          {QStringLiteral("FACTURA"), factura},
+                          {QStringLiteral("TOMA"), lineas->second.join(u';')}});
+        if (!CBorrar->isEmpty()) {
+            const Decimal p = CBorrar->field(QStringLiteral("DTOPORC")).asDecimal();
+            if (porc && *porc != p) varios = true;
+            porc = p;
+            dto += CBorrar->field(QStringLiteral("DTOMONTO")).asDecimal();
+            adicional += CBorrar->field(QStringLiteral("ADICIONAL")).asDecimal();
+            extra += CBorrar->field(QStringLiteral("EXTRA")).asDecimal();
         }
+        CBorrar->close();
     }
     const Decimal p = porc && !varios ? *porc : Decimal();
     auto ponga = [this](const char* campo, const Decimal& v) {
@@ -1002,6 +1006,7 @@ void Tffactcomp::pie_de_remisiones() {
     ponga("FACO_DTOMONTO", dto);
     ponga("FACO_ADICIONAL", adicional);
     ponga("FACO_EXTRA", extra);
+    pie_puesto_ = std::array<Decimal, 3>{dto, adicional, extra};
 }
 
 // The income-tax withholding per article: the group of the current line's rate withholds
@@ -1045,6 +1050,14 @@ bool Tffactcomp::prepare_grabacion() {
         calcule_totales();
     }
     if (!repita_numprov(CFactura->field(QStringLiteral("FACO_NUMPROV")), true)) return false;
+    // The deliveries' footer is worked out again (by the totals that follow) from what the
+    // database holds as the save starts: another document of the same deliveries may have
+    // been saved since the lines came, and the save records what the invoice bills as of
+    // now. Values typed over it stay.
+    auto valor = [this](const char* campo) { return CFactura->field(L(campo)).asDecimal(); };
+    if (pie_puesto_ &&
+        *pie_puesto_ == std::array<Decimal, 3>{valor("FACO_DTOMONTO"), valor("FACO_ADICIONAL"), valor("FACO_EXTRA")})
+        pie_tomado_ = {};
     return abra_interfaz();
 }
 

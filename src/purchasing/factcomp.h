@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <array>
 #include <map>
 
 class Tffactcomp : public TMarcoCompra {
@@ -128,9 +129,12 @@ private:
     // totals
     void sume_pie();   // the footer worked out (calcule_totales runs it once at a time)
     void pie_de_remisiones();   // the footer values owed of the deliveries the lines come from
-    // The run and the lines' net per delivery the footer values were last taken for (-1:
-    // lines added up by article): values typed since stay until the lines change.
-    std::pair<int, std::map<int, Decimal>> pie_tomado_;
+    // The run and what the lines take of each delivery's lines when the footer values were
+    // last taken: values typed since stay until the lines change.
+    std::pair<int, std::map<int, QStringList>> pie_tomado_;
+    // The discount amount, additional and extra values the deliveries' footer last put in
+    // the header: while the header still holds them, a save works them out again.
+    std::optional<std::array<Decimal, 3>> pie_puesto_;
     std::optional<Decimal> retencion_articulos();
 
     // keys and buttons

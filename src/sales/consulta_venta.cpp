@@ -430,7 +430,9 @@ void TMarcoConsultaVenta::imprima() {
 
 void TMarcoConsultaVenta::contabilidad() {
     if (!hallado() || !BContabilidad->isEnabled()) return;
-    if (consulta::abra_comprobante(clase.tipo, id, this)) return;
+    if (consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla), QString::fromLatin1(clase.campo_id),
+                                        nombre(clase.prefijo, "ANULADO"), this))
+        return;
     const int interfaz = fdmfact->abre_interfaz(clase.tipo, prefijo_doc(), true);
     if (interfaz == 0) return;
     const int idc = (fdmfact->*clase.contabilice)(id, interfaz, campo("FECHA").asDate());

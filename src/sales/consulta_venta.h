@@ -20,8 +20,9 @@
 //   - "Ver en moneda original": the amounts divided by the exchange rate, once;
 //   - column visibility by FACTURACION settings;
 //   - F2 print (right to print, the print window's hand-off, modally by class name), F11
-//     voucher or posting through Tfdmfact (key, or button only: shell/teclas_botones.h),
-//     F12 notes, Shift+F6 the line article's additional data;
+//     voucher or posting through Tfdmfact (key, or button only: shell/teclas_botones.h;
+//     an annulled document's voucher only, never its posting), F12 notes, Shift+F6 the
+//     line article's additional data;
 //   - "Replicar Inv.": the document's stock movement copied into the stock company as an
 //     exit or an entry through copia_existencias (only when the document has ledger rows;
 //     an existing copy: nothing, silently).
@@ -54,7 +55,7 @@ struct ClaseVenta {
     const char* archivo;            // grid export name before prefix and number
     const char* impresion;          // print window's class
     int (Tfdmfact::*contabilice)(int, int, const QDate&);
-    bool contabilidad_anulada;      // the voucher button stays enabled when annulled
+    bool contabilidad_anulada;      // the voucher button stays enabled when annulled (its voucher only)
     bool notas;                     // F12
     bool peso;                      // weight and volume per line and its box
     bool utilidad_solo_boton;       // the utility box closes by its button only

@@ -20,7 +20,7 @@ struct ClaseCartera {
     bool prefijo_requerido = false;       // no series of the type: "Debe existir un prefijo…", closed
     bool registro = true;                 // the "Registro: " line
     enum class F11 { Tecla, Boton, Ninguna } f11 = F11::Tecla;
-    bool f11_anulado = false;             // an annulled document still posts
+    bool f11_anulado = false;             // an annulled document keeps F11 (its voucher; never posted)
 };
 
 class TConsultaCartera : public TMarcoConsultaCxp {

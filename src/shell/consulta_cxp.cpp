@@ -117,7 +117,10 @@ void TMarcoConsultaCxp::abra_consulta(const std::function<void()>& despues, cons
 }
 
 void TMarcoConsultaCxp::contabilidad(const std::function<int()>& interfaz, const std::function<int(int)>& contabilice) {
-    if (!hallado() || consulta::abra_comprobante(clase.tipo, id, this)) return;
+    if (!hallado() ||
+        consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla), QString::fromLatin1(clase.campo_id),
+                                        QString::fromLatin1(clase.prefijo) + L("ANULADO"), this))
+        return;
     const int i = interfaz();
     if (i == 0) return;
     contabilizacion::procese(clase.tipo, id, contabilice(i), this);

@@ -14,7 +14,8 @@
 //   - keys (tecla) that act unless Alt alone is held, or by the kind's rule (`Teclas`);
 //   - F11: the voucher in the voucher editor for a user with ("CONTABILIDAD", 31), else the
 //     refusal; no voucher: the interface of the data module, its posting and the review
-//     window and CONTABILIZA_PENDIENTE of the shell's posting sequence;
+//     window and CONTABILIZA_PENDIENTE of the shell's posting sequence (an annulled
+//     document refused, never posted);
 //   - F12: the notes of the document (Tfnotasdoc with type and id).
 
 #include "platform/core/decimal.h"

@@ -50,6 +50,16 @@ bool abra_comprobante(int tipo, int id, QWidget* dueno) {
     return true;
 }
 
+bool comprobante_o_anulado(int tipo, int id, const QString& tabla, const QString& campo_id,
+                           const QString& campo_anulado, QWidget* dueno) {
+    if (abra_comprobante(tipo, id, dueno)) return true;
+    const fb::Value anulado = fdm->Velmora.scalar(
+        L("select ") + campo_anulado + L(" from ") + tabla + L(" where ") + campo_id + L(" = ?"), {id});
+    if (anulado.isNull() || anulado.toString().trimmed() != QLatin1String("S")) return false;
+    kit::dialogs::information(L("No se contabiliza un documento anulado."), dueno);
+    return true;
+}
+
 QString linea_registro(int tipo, int id, bool con_modificaciones) {
     ds::ClientDataset* audit = fdm->CAudit;
     audit->close();

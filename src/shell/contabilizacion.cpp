@@ -188,9 +188,10 @@ std::optional<QString> conexion_perdida(const std::exception& e) {
 }
 
 // contabilice_y_procese; `solo_debida`: nothing is posted unless the document's owed row is
-// there to be taken.
+// there to be taken (gone: posted by another session, or the document annulled), and
+// `tomada` tells whether it was.
 int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
-                          const QDate& fecha, QWidget* dueno, bool solo_debida);
+                          const QDate& fecha, QWidget* dueno, bool solo_debida, bool* tomada = nullptr);
 
 // What a save's own transaction did of its document's posting, kept for the posting step
 // that follows the save (by type and id).
@@ -333,7 +334,7 @@ bool ya_procesada(fb::Database& db, fb::Transaction& tr, int tipo, int id, int i
 }
 
 int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
-                          const QDate& fecha, QWidget* dueno, bool solo_debida) {
+                          const QDate& fecha, QWidget* dueno, bool solo_debida, bool* tomada) {
     fb::Database* db = respuesta.database();
     if (!db) throw ds::DatasetError(ds::ErrorKind::Invalid, respuesta.objectName() + L(" no tiene conexión"));
     std::optional<fb::Transaction> tr;
@@ -352,6 +353,7 @@ int poste_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p, int i
         const fb::Value marca = db->scalar(*tr, L("select coalesce(codb_idc, -1) from contabilizacion_debida where "
                                                   "codb_tipodoc = ? and codb_iddoc = ? with lock"),
                                            {p.tipo, id});
+        if (tomada) *tomada = !marca.isNull();
         if (marca.isNull()) {
             tr->rollback();
             return 0;
@@ -456,8 +458,9 @@ void contabilice_debidas(ds::ClientDataset& respuesta, const std::function<const
         if (!p) continue;
         const QString nombre = fdm->num_documento(d.tipo, d.id);
         try {
-            poste_y_procese(respuesta, *p, d.id, d.interfaz, d.fecha, dueno, true);
-            hechas << nombre;
+            bool tomada = false;
+            poste_y_procese(respuesta, *p, d.id, d.interfaz, d.fecha, dueno, true, &tomada);
+            if (tomada) hechas << nombre;
         } catch (const std::exception& e) {
             fdm->ENoManejada(dueno, e);   // its row stays: tried again at the next start
         }

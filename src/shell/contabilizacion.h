@@ -89,7 +89,9 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
 // Posts every document whose posting is owed (oldest first) by `contabilice_y_procese`, each
 // row locked first so that two sessions starting together do not post one twice; a mark
 // whose document's voucher step already ran (its posting processed) is deleted without
-// posting again;
+// posting again; a mark gone meanwhile (another session posted the document, or it was
+// annulled: its annulment deletes the mark, and an annulled document's posting answers
+// nothing) is neither posted nor listed;
 // `de_tipo` gives a type's procedures (nullptr: left owed). A posting that fails is reported
 // by the error sink and the rest go on. Then one message lists the documents posted and
 // those still owed, if any.

@@ -3,6 +3,8 @@
 
 #include "shell/fdm.h"
 
+#include "shell/en_curso.h"
+
 #include "platform/kit/dialogs.h"
 #include "shell/principal.h"
 #include "platform/kit/statusbar.h"
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,8 +62,15 @@ QString tabla_de(const QString& fuente) {
 }
 
 // What the box says of a database refusal whatever the operation: the connection gone,
-// or a refusal the schema raises (already a sentence for the user). Empty for the rest.
+// another user's transaction in the way (a lock race lost: nothing of the operation is
+// kept, it can be tried again; named by the operation under way), or a refusal the schema
+// raises (already a sentence for the user). Empty for the rest.
 QString texto_comun(const Datos& d) {
+    if (d.db == fb::ErrorKind::UpdateConflict) {
+        const QString op = en_curso::actual();
+        return (op.isEmpty() ? QStringLiteral("Otro usuario") : QStringLiteral("No se pudo ") + op + QStringLiteral(": otro usuario"))
+             + QStringLiteral(" modificaba los mismos datos al mismo tiempo. No se guardó nada; vuelva a intentarlo.");
+    }
     if (d.db == fb::ErrorKind::ConnectionLost)
         // Whatever was being done: the connection is gone and the work is not saved.
         return QStringLiteral("Se perdió la conexión con la base de datos ") + d.detalle
@@ -127,6 +137,28 @@ QString Tfdm::texto_error_grabacion(const ds::DatasetError& e, const QString& or
     const QString comun = texto_comun(d);
     return comun.isEmpty() ? texto_proveedor(d, d.mensaje, origen) : comun;
 }
+
+namespace en_curso {
+
+namespace {
+std::function<QString()>& texto_actual() {
+    static std::function<QString()> t;
+    return t;
+}
+} // namespace
+
+Operacion::Operacion(std::function<QString()> texto) : previa_(std::exchange(texto_actual(), std::move(texto))) {}
+
+Operacion::~Operacion() {
+    texto_actual() = std::move(previa_);
+}
+
+QString actual() {
+    const auto& t = texto_actual();
+    return t ? t() : QString();
+}
+
+} // namespace en_curso
 
 QString Tfdm::archivo_errores() {
     const QString dir = Tfprincipal::Diraplicacion();

@@ -1,4 +1,6 @@
 #include "shell/marcos.h"
+
+#include "shell/en_curso.h"
 #include "platform/kit/button_keys.h"
 
 #include "platform/kit/dialogs.h"
@@ -283,6 +285,32 @@ void TMarcoMaestro::descarte() {
     }
 }
 
+namespace {
+
+// What a save is doing, as the error sink names it when another user's transaction makes
+// it fail: "grabar " + the document type's long name + the prefix and number shown (a
+// capture), else nothing.
+QString operacion_grabar(const TMarcoMaestro* m) {
+    const auto* c = dynamic_cast<const TMarcoCaptura*>(m);
+    if (!c || !c->maestro || c->maestro->isEmpty()) return {};
+    QString nombre;
+    try {
+        nombre = fdm->Velmora.scalar(QStringLiteral("select tido_nomlargo from tipo_documento where tido_cod = ?"), {c->tipo})
+                     .toString()
+                     .trimmed();
+    } catch (const fb::Error&) {
+        // the sentence then names the number alone
+    }
+    QString numero;
+    if (!c->campo_numero.isEmpty())
+        numero = (c->campo_prefijo.isEmpty() ? QString() : c->maestro->field(c->campo_prefijo).asString()) +
+                 c->maestro->field(c->campo_numero).asString();
+    return (QStringLiteral("grabar ") + (nombre.isEmpty() ? QStringLiteral("el documento") : nombre) + u' ' + numero)
+        .trimmed();
+}
+
+} // namespace
+
 bool TMarcoMaestro::grabar() {
     if (!maestro || !kit::commitTyping(this)) return false;
     bool grabado = false;
@@ -293,6 +321,7 @@ bool TMarcoMaestro::grabar() {
         std::vector<std::unique_ptr<kit::FormsHeld>>& editores;
         ~Suelta() { editores.clear(); }
     } suelta{editores_sostenidos_};
+    const en_curso::Operacion operacion([this] { return operacion_grabar(this); });
     acciones([&] {
         if (valide && !valide()) return;
         std::vector<ds::ClientDataset*> todos;

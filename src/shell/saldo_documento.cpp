@@ -15,7 +15,7 @@ struct Busqueda {
 };
 
 Busqueda busque(const Libro& l, int tipo, const QString& prefijo, const QString& numero, const QString& nit,
-                const QDate& fecha, int bandera) {
+                const QDate& fecha, int bandera, fb::Transaction* tr = nullptr) {
     Busqueda b;
     fb::Statement st(fdm->Velmora, L("select id, saldo, rtfte, rtiva, rtica, rcree, dtof, error")
                                        + (l.numprov ? L(", numprov") : QString()) + L(" from ") + L(l.busqueda)
@@ -26,7 +26,10 @@ Busqueda busque(const Libro& l, int tipo, const QString& prefijo, const QString&
     st.bind(3, nit);
     st.bind(4, fecha);
     st.bind(5, bandera);
-    st.execute();
+    if (tr)
+        st.execute(*tr);
+    else
+        st.execute();
     if (!st.next())
         return b;
     b.fila = true;
@@ -40,6 +43,8 @@ Busqueda busque(const Libro& l, int tipo, const QString& prefijo, const QString&
     b.error = int(st.value(7).toInt());
     if (l.numprov)
         b.d.numprov = st.value(8).toString();
+    if (tr)
+        st.close();
     return b;
 }
 
@@ -56,9 +61,10 @@ int pago_anticipo(const Libro& l, int id) {
 } // namespace
 
 int id_doc(const Libro& l, int tipo, const QString& prefijo, const QDate& fecha, const QString& nit,
-           const QString& numero, Decimal& saldo, Decimal& rtfte, Decimal& rtiva, Decimal& rtica, Decimal& rcree) {
+           const QString& numero, Decimal& saldo, Decimal& rtfte, Decimal& rtiva, Decimal& rtica, Decimal& rcree,
+           fb::Transaction* tr) {
     saldo = rtfte = rtiva = rtica = rcree = Decimal();
-    const Busqueda b = busque(l, tipo, prefijo, numero, nit, fecha, 0);
+    const Busqueda b = busque(l, tipo, prefijo, numero, nit, fecha, 0, tr);
     if (!b.fila || b.error != 0)
         return 0;
     saldo = b.d.saldo;

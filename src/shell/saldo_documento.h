@@ -37,9 +37,10 @@ struct Documento {
 
 // The id of a document (0 when there is none, or it is another party's, later than
 // `fecha` or paid). Found: its balance and withholdings in the five fields; not found:
-// zeros. No message either way.
+// zeros. No message either way. Read in `tr` when given (what it holds and has written).
 int id_doc(const Libro& l, int tipo, const QString& prefijo, const QDate& fecha, const QString& nit,
-           const QString& numero, Decimal& saldo, Decimal& rtfte, Decimal& rtiva, Decimal& rtica, Decimal& rcree);
+           const QString& numero, Decimal& saldo, Decimal& rtfte, Decimal& rtiva, Decimal& rtica, Decimal& rcree,
+           fb::Transaction* tr = nullptr);
 
 // A document against a payment dated `fecha`. Refused (no row, or an error code: its message,
 // none for an unknown code): nullopt. Found: the document, an advance without a payment

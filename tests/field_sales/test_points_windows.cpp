@@ -208,9 +208,9 @@ TEST_F(PointsWindowsTest, ARedemptionSavedWhileThePointsChangeWaitsAndIsRefused)
     auto otro = s.layout.attachCompany();
     fb::Transaction tr(*otro);
     otro->exec(tr, "update puntos_cliente set ptcl_db = 50 where ptcl_nit = 'P100'");
-    testsupport::EndAWhenBWaits fin(s.layout.companyPath(), [&] { tr.commit(); });
-    tecla(w->ENit, Qt::Key_F2);
-    EXPECT_TRUE(fin.finish());
+    const auto r = testsupport::whileBRunsHere(
+        s.layout.companyPath(), [&] { tecla(w->ENit, Qt::Key_F2); }, [&] { tr.commit(); });
+    EXPECT_TRUE(r.bWaited);
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(guion.texts().contains("El cliente P100 no tiene puntos suficientes para la redención RP-000007."))
         << guion.texts().join(" / ").toStdString();

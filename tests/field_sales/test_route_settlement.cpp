@@ -591,16 +591,20 @@ TEST_F(SettlementTest, ASettlementSavedWhileTheSheetIsBeingAnnulledWaitsForTheAn
         auto otro = s.layout.attachCompany();
         fb::Transaction tr(*otro);
         otro->exec(tr, "update rutero set rute_anulado = 'S', rute_usuario = 'OTRO' where rute_id = 900");
-        testsupport::EndAWhenBWaits fin(s.layout.companyPath(), [&] {
-            if (deshacer) tr.rollback();
-            else tr.commit();
-        });
-        if (deshacer) grabe(w);
-        else {
-            tecla(w->DBGridEh1, Qt::Key_F2);
-            vuelva(s);
-        }
-        EXPECT_TRUE(fin.finish());
+        const auto r = testsupport::whileBRunsHere(
+            s.layout.companyPath(),
+            [&] {
+                if (deshacer) grabe(w);
+                else {
+                    tecla(w->DBGridEh1, Qt::Key_F2);
+                    vuelva(s);
+                }
+            },
+            [&] {
+                if (deshacer) tr.rollback();
+                else tr.commit();
+            });
+        EXPECT_TRUE(r.bWaited);
         EXPECT_EQ(uno("select rute_anulado from rutero where rute_id = 900"), deshacer ? L("N") : L("S"));
         EXPECT_EQ(uno("select cast(rute_gastos as integer) from rutero where rute_id = 900"), deshacer ? L("80") : L("0"));
         if (deshacer) continue;

@@ -60,7 +60,7 @@ struct CrossTypeTest : ::testing::Test {
         return id;
     }
     void valore(int t, int id) {
-        if (t != 21 && t != 22) return;
+        if (t != 21 && t != 22 && t != 24) return;
         const Tipo& k = compras::tipo(t);
         const QString c = L(k.col), h = L(k.id).section(u'_', 0, 0);
         exec(QStringLiteral("update %1 set %2_IVAPORC = 19, %2_IVAMONTO = cast(%2_CANT * %2_PRUNIT * 0.19 as numeric(15,2)), "
@@ -106,7 +106,7 @@ struct CrossTypeTest : ::testing::Test {
     // its type; its posting joins `posteos`.
     std::vector<int> posteos;
     void contabilice(int t, int id) {
-        const char* local = t == 21 ? "contabil_factcomp" : "contabil_remiprov";
+        const char* local = t == 21 ? "contabil_factcomp" : t == 22 ? "contabil_remiprov" : "contabil_devolcomp";
         const int inco = int(compras::uno(*db, nullptr,
                                           L("select min(inco_id) from interfaz_compras where tido_cod = ? and pref_pre = '0000'"),
                                           {t})
@@ -148,9 +148,11 @@ struct CrossTypeTest : ::testing::Test {
         return texto(L("select cast(coalesce(sum(mvar_cant), 0) as integer) from movimiento_articulo where arti_cod = ?"),
                      {L(art)});
     }
-    // A return of `cant` units of P1 against an invoice (21) or a delivery (22), saved and
-    // then checked as the capture checks it at its save; the refusal's text, or "".
-    QString devuelva(int tipo, int fuente, const char* cant) {
+    // A return of `cant` units of `art` at `precio` (19 % VAT) against an invoice (21) or a
+    // delivery (22), saved and then checked as the capture checks it at its save; the
+    // refusal's text, or "" (`id`: the return saved).
+    QString devuelva(int tipo, int fuente, const char* cant, const char* art = "P1", const char* precio = "0",
+                     int* guardada = nullptr) {
         std::optional<fb::Transaction> tr;
         tr.emplace(*db);
         try {
@@ -160,13 +162,17 @@ struct CrossTypeTest : ::testing::Test {
                           QStringLiteral("update devoluciones_compras set %1 = ? where dvco_id = ?")
                               .arg(L(tipo == 21 ? "dvco_factid" : "dvco_remid")),
                           {fuente, id});
-            inserte(*db, Linea{24, id, 1, L("P1"), L("01"), D(cant)}, &*tr);
+            Linea linea{24, id, 1, L(art), L("01"), D(cant)};
+            linea.precio = D(precio);
+            inserte(*db, linea, &*tr);
             compras::exec(*db, &*tr, L("execute procedure revise_devolucion(?)"), {id});
+            tr->commit();
+            valore(24, id);
+            if (guardada) *guardada = id;
         } catch (const fb::Error& e) {
             tr->rollback();
             return e.userMessage();
         }
-        tr->commit();
         return {};
     }
 };
@@ -258,6 +264,91 @@ TEST_F(CrossTypeTest, WhatOneDocumentTypeTookIsNotPendingForAnother) {
     EXPECT_EQ(pendiente(22, 21, sin_existencias), QStringList{});
     EXPECT_EQ(pendiente(21, 22, recibida), QStringList{});
     EXPECT_EQ(libros(), (QStringList{"14350501=200.00", "22050501=-238.00", "24080501=38.00"}));
+
+    // Returns each way between invoices and deliveries, under both settings: a return naming
+    // either document gives back only what no return took back yet (a delivery's invoiced
+    // units through their invoice), leaves stock only with units that came in (an invoice
+    // that moved none has what its deliveries brought), and credits the supplier for what
+    // was invoiced; a return of a delivery made from an invoice is the invoice's.
+    for (const char* ajuste : {"SI", "NO"}) {
+        for (const bool remision_primero : {true, false}) {
+            SCOPED_TRACE(testing::Message() << ajuste << (remision_primero ? ", delivery first" : ", invoice first"));
+            exec(L("update configuracion set conf_valor = ? where conf_modulo = 'COMPRAS' and conf_categoria = 'FACTURAS' "
+                   "and conf_propiedad = 'AFECTAR INVENTARIO CON LA FACTURA'"),
+                 {L(ajuste)});
+            posteos.clear();
+            const int antes = existencia("P2").toInt();
+            const auto stock = [&] { return existencia("P2").toInt() - antes; };
+            int ultima = 0;
+            const auto devolucion = [&](int tipo, int fuente, const char* cant) {
+                const QString error = devuelva(tipo, fuente, cant, "P2", "100", &ultima);
+                if (error.isEmpty()) contabilice(24, ultima);
+                return error;
+            };
+            int factura = 0, remision = 0;
+            if (remision_primero) {
+                remision = documento(22, {{"P2", "10", "100"}});
+                contabilice(22, remision);
+                factura = tome(21, 22, remision);
+                contabilice(21, factura);
+                EXPECT_EQ(pendiente(24, 22, remision), QStringList{});   // through their invoice
+            } else {
+                factura = tome(21, 23, documento(23, {{"P2", "10", "100"}}));
+                contabilice(21, factura);
+            }
+            if (!remision_primero && QLatin1String(ajuste) == QLatin1String("NO")) {
+                EXPECT_EQ(stock(), 0);
+                remision = documento(22, {{"P2", "6", "100"}}, corrida(*db, 22, {{21, factura}}));
+                EXPECT_EQ(stock(), 6);
+                EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:10"});
+                EXPECT_EQ(pendiente(24, 22, remision), QStringList{"P2:6"});
+                EXPECT_EQ(devolucion(22, remision, "2"), QString());
+                const int de_remision = ultima;
+                EXPECT_EQ(stock(), 4);
+                EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:8"});
+                EXPECT_EQ(pendiente(24, 22, remision), QStringList{"P2:4"});
+                // 7 more through the invoice: the 4 never received go back as a credit alone,
+                // 3 of those received leave stock.
+                EXPECT_EQ(devolucion(21, factura, "7"), QString());
+                const int de_factura = ultima;
+                EXPECT_EQ(stock(), 1);
+                EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:1"});
+                EXPECT_EQ(pendiente(24, 22, remision), QStringList{"P2:1"});
+                EXPECT_EQ(pendiente(22, 21, factura), QStringList{});
+                EXPECT_EQ(devolucion(22, remision, "2"),
+                          L("La factura ") + texto(L("select pref_pre || faco_numero from facturas_compra where faco_id = ?"),
+                                                   {factura}) +
+                              L(" ya fue devuelta por otro usuario."));
+                EXPECT_EQ(libros(), (QStringList{"14350501=100.00", "22050501=-119.00", "24080501=19.00"}));
+                // The return naming the delivery annulled: its 2 come back to stock and to both
+                // documents; the invoice's still takes out the 3 past what never came in.
+                exec(L("update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?"), {de_remision});
+                EXPECT_EQ(stock(), 3);
+                EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:3"});
+                EXPECT_EQ(pendiente(24, 22, remision), QStringList{"P2:3"});
+                // Annulled too, and given back again in two returns of the invoice, 5 and 2:
+                // the 4 never received first, so 1 and then 2 leave stock; the first annulled,
+                // the second's 2 were never received and come back.
+                exec(L("update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?"), {de_factura});
+                EXPECT_EQ(stock(), 6);
+                EXPECT_EQ(devolucion(21, factura, "5"), QString());
+                const int cinco = ultima;
+                EXPECT_EQ(stock(), 5);
+                EXPECT_EQ(devolucion(21, factura, "2"), QString());
+                EXPECT_EQ(stock(), 3);
+                exec(L("update devoluciones_compras set dvco_anulado = 'S' where dvco_id = ?"), {cinco});
+                EXPECT_EQ(stock(), 6);
+                EXPECT_EQ(pendiente(22, 21, factura), QStringList{"P2:2"});
+                continue;
+            }
+            EXPECT_EQ(stock(), 10);
+            EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:10"});
+            EXPECT_EQ(devolucion(21, factura, "4"), QString());
+            EXPECT_EQ(stock(), 6);
+            EXPECT_EQ(pendiente(24, 21, factura), QStringList{"P2:6"});
+            EXPECT_EQ(libros(), (QStringList{"14350501=600.00", "22050501=-714.00", "24080501=114.00"}));
+        }
+    }
 
     // A quotation ordered whole is pending for nothing; ordered in part, the rest is
     // pending for every type.

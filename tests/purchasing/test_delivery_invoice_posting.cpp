@@ -404,25 +404,101 @@ TEST_F(DeliveryInvoicePostingTest, ThePartOfALineTakenBackIsExactToTheCent) {
     }
 }
 
-// The footer an invoice takes from the deliveries it consolidates (PIE_REMISIONES_CORRIDA):
-// what each still has to invoice of its discount, additional and extra values, as the
-// postings take them back, and their discount percentage when they all have the same.
-TEST_F(DeliveryInvoicePostingTest, AConsolidationTakesTheFootersStillToInvoice) {
+// What a delivery has still to invoice of its discount, additional and extra values is each
+// value less what its live documents billed, written when each was saved and whether or
+// not it was posted (no posting runs here); an invoice being written is offered its share
+// of what its lines take (PIE_REMISION_PARTE with the units it lists), all that is left
+// when they take all the delivery has. Lines without an amount share the footer by their
+// base units, in the window's figures and in the posting's alike.
+TEST_F(DeliveryInvoicePostingTest, WhatADeliveryHasStillToInvoiceIsWhatItsLiveDocumentsDidNotBill) {
     const ConPie& c = kConPie[1];
     const int r1 = documento(22, c.lineas, 0, false, c.pie);
     // 10 at 1,000.00 less 3 %, VAT 19 % of 9,700.00.
     const int r2 = documento(22, {{"P2", 10, 1000}}, 0, false, {"3", "300", "0", "1843"});
-    auto pie = [&](const std::vector<std::pair<int, int>>& fuentes) {
-        return uno("select dtoporc || '|' || dtomonto || '|' || adicional || '|' || extra from pie_remisiones_corrida(?)",
-                   {corrida(*db, 21, fuentes)})
+    auto pie = [&](int remision, const QString& desde = QStringLiteral("(?)"), const std::vector<fb::Value>& mas = {}) {
+        std::vector<fb::Value> p{remision};
+        p.insert(p.end(), mas.begin(), mas.end());
+        return uno(QStringLiteral("select dtoporc || '|' || dtomonto || '|' || adicional || '|' || extra "
+                                  "from pie_remision_parte%1")
+                       .arg(desde),
+                   p)
             .toString();
     };
-    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|91500300.00|10000000.00|0.00"));
+    // What an invoice being written would bill taking `toma` ("line:quantity:factor").
+    auto oferta = [&](int remision, const QString& toma) {
+        return pie(remision, QStringLiteral("(?, 21, 0, ?)"), {toma});
+    };
+    const std::vector<int> l1 = lineas_remision(r1);
+    EXPECT_EQ(pie(r1), QStringLiteral("2.00|91500000.00|10000000.00|0.00"));
+    EXPECT_EQ(pie(r2), QStringLiteral("3.00|300.00|0.00|0.00"));
     // 400 of the 1,000 P1 invoiced: 20,000,000.00 of the discount and 2,185,792.35 of the
-    // additional value are taken.
-    documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
-    EXPECT_EQ(pie({{22, r1}}), QStringLiteral("2.00|71500000.00|7814207.65|0.00"));
-    EXPECT_EQ(pie({{22, r1}, {22, r2}}), QStringLiteral("0.00|71500300.00|7814207.65|0.00"));
+    // additional value billed, as an invoice being written with those units is offered.
+    EXPECT_EQ(oferta(r1, QStringLiteral("%1:400:1").arg(l1[0])), QStringLiteral("2.00|20000000.00|2185792.35|0.00"));
+    const int f1 = documento(21, {{"P1", 400, 2500000}}, corrida(*db, 21, {{22, r1}}));
+    EXPECT_EQ(uno("select pire_dtomonto || '|' || pire_adicional from pies_remision where repr_id = ? and pire_tipo = 21 "
+                  "and pire_doc = ?",
+                  {r1, f1})
+                  .toString(),
+              QStringLiteral("20000000.00|2185792.35"));
+    EXPECT_EQ(pie(r1), QStringLiteral("2.00|71500000.00|7814207.65|0.00"));
+    EXPECT_EQ(pie(r2), QStringLiteral("3.00|300.00|0.00|0.00"));
+    // The rest, in two items of one line and one in boxes of 10, or beyond what is left,
+    // is all that is still to invoice; one P1 more, its share.
+    for (const QString& toma : {QStringLiteral("%1:100:1;%1:500:1;%2:25:10").arg(l1[0]).arg(l1[1]),
+                                QStringLiteral("%1:900:1;%2:250:1").arg(l1[0]).arg(l1[1])})
+        EXPECT_EQ(oferta(r1, toma), QStringLiteral("2.00|71500000.00|7814207.65|0.00")) << toma.toStdString();
+    EXPECT_EQ(oferta(r1, QStringLiteral("%1:1:1").arg(l1[0])), QStringLiteral("2.00|50000.00|5464.48|0.00"));
+    EXPECT_EQ(oferta(r1, QString()), QStringLiteral("2.00|0.00|0.00|0.00"));   // it takes nothing
+    // Annulled, the invoice bills nothing.
+    exec("update facturas_compra set faco_anulado = 'S' where faco_id = ?", {f1});
+    EXPECT_EQ(uno("select count(*) from pies_remision where pire_tipo = 21 and pire_doc = ?", {f1}).toInt(), 0);
+    EXPECT_EQ(pie(r1), QStringLiteral("2.00|91500000.00|10000000.00|0.00"));
+
+    // Lines of no amount (10 and 30 units given, 100.00 of freight): a quarter of the
+    // freight for the first line, in the invoice's figures and in its posting.
+    const int r3 = documento(22, {{"P1", 10, 0}, {"P2", 30, 0}}, 0, false, {"0", "0", "100", "0"});
+    const int idr = contabilice(22, r3);
+    EXPECT_EQ(oferta(r3, QStringLiteral("%1:10:1").arg(lineas_remision(r3)[0])), QStringLiteral("0.00|0.00|25.00|0.00"));
+    const int f3 = documento(21, {{"P1", 10, 0}}, corrida(*db, 21, {{22, r3}}), false, {"0", "0", "25", "0"});
+    const int idf = contabilice(21, f3);
+    EXPECT_EQ(pie(r3), QStringLiteral("0.00|0.00|75.00|0.00"));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos s = saldos({idr, idf}, niif);
+        EXPECT_EQ(s.at(QString::fromLatin1(niif ? "513550" : "51355001")), QStringLiteral("100.00"));
+        EXPECT_EQ(s.at(QString::fromLatin1(niif ? "233595" : "23359501")), QStringLiteral("-75.00"));
+    }
+}
+
+// Each invoice's posting takes back of a delivery's discount and additional value what that
+// invoice billed, whatever became of the others' postings. Two halves of a delivery with
+// 1,000.01 off and 100.01 added: invoice A bills the halves rounded up (500.01, 50.01) and
+// its posting is owed; invoice B bills the rest (500.00, 50.00) and is posted: its voucher
+// leaves the discount and additional accounts as it found them, in both books. Once A is
+// posted, the three leave goods received at nothing and those accounts at the delivery's.
+TEST_F(DeliveryInvoicePostingTest, AnInvoicesPostingTakesBackWhatItBilledWhateverTheOthersPostings) {
+    const int remision = documento(22, {{"P1", 1, 1000}, {"P2", 1, 1000}}, 0, false, {"0", "1000.01", "100.01", "209.00"});
+    const int idr = contabilice(22, remision);
+    const int a = documento(21, {{"P1", 1, 1000}}, corrida(*db, 21, {{22, remision}}), false, {"0", "500.01", "50.01", "104.50"});
+    EXPECT_EQ(uno("select dtomonto || '|' || adicional from pie_remision_parte(?)", {remision}).toString(),
+              QStringLiteral("500.00|50.00"));
+    const int idb = contabilice(21, documento(21, {{"P2", 1, 1000}}, corrida(*db, 21, {{22, remision}}), false,
+                                              {"0", "500.00", "50.00", "104.50"}));
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos b = saldos({idb}, niif);
+        for (const char* cuenta : {"42104001", "51355001", "421040", "513550"})
+            EXPECT_EQ(b.count(QString::fromLatin1(cuenta)) ? b.at(QString::fromLatin1(cuenta)) : QString(), QString())
+                << cuenta;
+    }
+    const int ida = contabilice(21, a);
+    for (bool niif : {false, true}) {
+        SCOPED_TRACE(niif ? "NIIF" : "local");
+        const Saldos s = saldos({idr, ida, idb}, niif);
+        EXPECT_EQ(s.count(QString::fromLatin1(niif ? "233595" : "23359501")), 0u);
+        EXPECT_EQ(s.at(QString::fromLatin1(niif ? "421040" : "42104001")), QStringLiteral("-1000.01"));
+        EXPECT_EQ(s.at(QString::fromLatin1(niif ? "513550" : "51355001")), QStringLiteral("100.01"));
+    }
 }
 
 // x * a / b to the cent, halves away from zero.
@@ -484,7 +560,7 @@ TEST_F(DeliveryInvoicePostingTest, AReturnAgainstADeliveryTakesItsShareOutOfGood
 
         // The rest of the cheaper line, with the footer the deliveries still have to invoice.
         const int run = corrida(*db, 21, {{22, remision}});
-        const QStringList pie = uno("select dtomonto || '|' || adicional from pie_remisiones_corrida(?)", {run})
+        const QStringList pie = uno("select dtomonto || '|' || adicional from pie_remision_parte(?)", {remision})
                                     .toString()
                                     .split(u'|');
         ASSERT_EQ(pie.size(), 2);
@@ -520,7 +596,10 @@ TEST_F(DeliveryInvoicePostingTest, ADeliveryPartlyReturnedThenConsolidatedLeaves
     const int run = corrida(*db, 21, {{22, ra}, {22, rb}});
     // What is left: 600 x 2,500,000.00 less 30,000,000.00 plus 6,000,000.00 of the first's
     // 10,000,000.00; the second whole. VAT 19 % of the sum, 668,705,000.00.
-    EXPECT_EQ(uno("select dtomonto || '|' || adicional from pie_remisiones_corrida(?)", {run}).toString(),
+    EXPECT_EQ(uno("select sum(dtomonto) || '|' || sum(adicional) from (select * from pie_remision_parte(?) union all "
+                  "select * from pie_remision_parte(?))",
+                  {ra, rb})
+                  .toString(),
               QStringLiteral("71500000.00|16000000.00"));
     const std::vector<std::tuple<const char*, int, int>> juntas{{"P1", 600, 2500000}, {"P2", 250, 8300000}};
     const Pie pie{"2", "71500000", "16000000", "668705000"};

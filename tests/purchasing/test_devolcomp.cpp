@@ -802,9 +802,19 @@ TEST_F(SourceReturnTest, BringingASourceWithNothingLeftStopsAtTheQuantityRefusal
 }
 
 // A typed 1001 takes the source's first line with something left, counting this return's
-// lines taken from it: 100.00 and then 120.00, each with its 10; a line whose cost was
-// typed (free mode) is counted on the source's line of that cost.
+// lines taken from it: the 100,000,000.00 line and its 10. Raised to 15 it is held to what
+// the source has of the article (20), not to that line: once posted it keeps the line's 10
+// and gives back 5 of the 120,000,000.00 line on a line of its own, at that cost. Typed
+// again, 1001 takes the 5 that line has left. A line whose cost was typed (free mode) is
+// counted on the source's line of that cost.
 TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsCountedAtItsCost) {
+    const auto costos = [](Tfdevolcomp* w) {
+        QStringList out;
+        for (int i = 0; i < w->CDetalle->rowCount(); ++i)
+            out << w->CDetalle->value(i, l(w, "DVCD_PRUNIT").index()).toDecimal().toString(0) + u'=' +
+                       w->CDetalle->value(i, l(w, "DVCD_CANT").index()).toDecimal().toString(0);
+        return out;
+    };
     for (const int tipo : {21, 22}) {
         SCOPED_TRACE(tipo);
         ajuste("COMPRAS", "DEVOLUCIONES", "PERMITIR DEVOLVER ARTICULOS NO FACTURADOS", "NO");
@@ -812,21 +822,25 @@ TEST_F(SourceReturnTest, ATypedArticleTakesTheSourcesLineWithSomethingLeftAndIsC
         auto w = con_proveedor();
         ASSERT_TRUE(w);
         enlace_fuente(w, tipo, id, false);
-        for (const char* costo : {"100000000.00", "120000000.00"}) {
-            escriba_linea(w, "1001");
-            EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), costo);
-            EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "10");
-            // The source holds 20 of the article, but this line's units are valued at its
-            // source line's cost: more than that line has left is refused.
-            const qsizetype antes = guion.texts().size();
-            l(w, "DVCD_CANT") = "15";
-            EXPECT_EQ(guion.texts().mid(antes),
-                      QStringList{QStringLiteral("La cantidad devuelta no puede ser superior a la facturada.")});
-            EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "0");
-            EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "0.00");
-            l(w, "DVCD_CANT") = "10";
-            w->CDetalle->post();
-        }
+        escriba_linea(w, "1001");
+        EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), "100000000.00");
+        EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "10");
+        const qsizetype antes = guion.texts().size();
+        l(w, "DVCD_CANT") = "15";
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{});
+        w->CDetalle->post();
+        EXPECT_EQ(costos(w), (QStringList{"100000000=10", "120000000=5"}));
+        EXPECT_EQ(w->CDetalle->recNo(), 0);
+        escriba_linea(w, "1001");
+        EXPECT_EQ(l(w, "DVCD_PRUNIT").asDecimal().toString(2), "120000000.00");
+        EXPECT_EQ(l(w, "DVCD_CANT").asDecimal().toString(0), "5");
+        // Past what the source has left of the article, refused.
+        l(w, "DVCD_CANT") = "6";
+        EXPECT_EQ(guion.texts().mid(antes), QStringList{Tfdevolcomp::kSuperaFacturado});
+        EXPECT_EQ(l(w, "DVCD_TOTAL").asDecimal().toString(2), "0.00");
+        l(w, "DVCD_CANT") = "5";
+        w->CDetalle->post();
+        EXPECT_EQ(costos(w), (QStringList{"100000000=10", "120000000=5", "120000000=5"}));
         grabe(w);
         EXPECT_EQ(devuelto(tipo, id), "10 10") << guion.texts().join('|').toStdString();
         w->done(kit::Cancelled);

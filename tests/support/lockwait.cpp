@@ -67,31 +67,31 @@ LockWaitResult whileAHolds(const QString& database, const std::function<std::uni
     return r;
 }
 
-struct EndAWhenBWaits::Impl {
-    std::atomic<bool> bDone{false};
-    std::atomic<bool> waited{false};
+LockWaitResult whileBRunsHere(const QString& database, const std::function<void()>& workB,
+                              const std::function<void()>& endA) {
+    std::atomic<bool> done{false}, ended{false}, waited{false};
     QString problem;
-    std::thread watcher;
-    bool finished = false;
-};
-
-EndAWhenBWaits::EndAWhenBWaits(const QString& database, std::function<void()> endA) : d(std::make_unique<Impl>()) {
-    d->watcher = std::thread([this, database, endA = std::move(endA)] {
-        d->waited = untilSomebodyWaits(database, d->bDone, d->problem);
-        endA();
+    std::thread helper([&] {
+        if (untilSomebodyWaits(database, done, problem) && !done) {
+            waited = true;
+            endA();
+            ended = true;
+        }
     });
-}
-
-bool EndAWhenBWaits::finish() {
-    if (!d->finished) {
-        d->finished = true;
-        d->bDone = true;
-        d->watcher.join();
-        if (!d->problem.isEmpty()) ADD_FAILURE() << d->problem.toStdString();
+    LockWaitResult r;
+    try {
+        workB();
+    } catch (const fb::Error& e) {
+        r.errorB = e.text();
+    } catch (const std::exception& e) {
+        r.errorB = QString::fromUtf8(e.what());
     }
-    return d->waited;
+    done = true;
+    helper.join();
+    if (!problem.isEmpty()) ADD_FAILURE() << problem.toStdString();
+    if (!ended) endA();
+    r.bWaited = waited;
+    return r;
 }
-
-EndAWhenBWaits::~EndAWhenBWaits() { finish(); }
 
 } // namespace testsupport

@@ -28,23 +28,12 @@ struct LockWaitResult {
 LockWaitResult whileAHolds(const QString& database, const std::function<std::unique_ptr<fb::Database>()>& attachB,
                            const LockWork& workB, const std::function<void()>& endA);
 
-// The same meeting with B on the calling thread (a window's save runs on the thread of its
-// widgets): made while A holds its transaction open and B is about to run into it, this
-// object watches `database`'s lock table from a thread of its own and runs `endA` once a
-// request is pending (B waits), or when finish() tells it that B is through without
-// waiting. B's call blocks until then, as a user's save does.
-class EndAWhenBWaits {
-public:
-    EndAWhenBWaits(const QString& database, std::function<void()> endA);
-    ~EndAWhenBWaits();
-    EndAWhenBWaits(const EndAWhenBWaits&) = delete;
-    EndAWhenBWaits& operator=(const EndAWhenBWaits&) = delete;
-    // B's call has returned: A has ended (now, if B never waited). True when B had waited.
-    bool finish();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
+// The same meeting with B's work on the calling thread (the program's own code, which may
+// need the window system's thread): A has done its work and keeps its transaction open;
+// `workB` runs here, and a helper thread runs `endA` once the lock table shows a request
+// pending (B waiting on what A holds). When B is through without having waited, `endA`
+// runs after it. errorB is the text of what `workB` threw.
+LockWaitResult whileBRunsHere(const QString& database, const std::function<void()>& workB,
+                              const std::function<void()>& endA);
 
 } // namespace testsupport

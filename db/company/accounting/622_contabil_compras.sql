@@ -3,7 +3,7 @@
 --
 -- A posting procedure answers at most one row (ERROR, VER, IDC): the error rows it wrote
 -- into ERRORES, the interface's review flag, and the provisional posting it made (0 when
--- it made none). An unknown document answers no row, nor does a supplier delivery made
+-- it made none). An unknown or annulled document answers no row, nor does a supplier delivery made
 -- from purchase invoices (the invoices posted its goods). Every run clears what an earlier run
 -- left for the document (its error rows, its unprocessed postings), so posting again
 -- never repeats them. A part with an amount and no account is an error row and no posting
@@ -24,16 +24,20 @@
 -- An invoice debits inventory, VAT, consumption, additional and extra value and the
 -- interface's further lines marked debit, and credits the four withholdings, discount,
 -- "fomento", the slaughter tax, the further lines marked credit and payables, every line
--- on the supplier; a return posts the same lines the other way round. A return against a
--- supplier delivery (DVCO_REMID, no invoice) gives back goods nobody invoiced: it posts no
--- line of its own and takes its share of the delivery out of goods received, as an invoice
--- of those goods would (REVIERTA_REMISIONES_COMPRA).
+-- on the supplier; a return posts the same lines the other way round, its payable against
+-- the invoice it names (DVCO_FACTID, also when it names a delivery made from that invoice,
+-- whose goods the invoice billed: a credit to the supplier at the invoice's terms). A
+-- return against a supplier delivery with no invoice gives back goods nobody invoiced: it
+-- posts no line of its own and takes its share of the delivery out of goods received, as an
+-- invoice of those goods would (REVIERTA_REMISIONES_COMPRA).
 
 -- PARTES_REMISION: what the posting of a purchase invoice (PARE_TIPO 21) or of a purchase
 -- return against a delivery (24), in one book (PARE_NIIF 0 local, 1 NIIF), took back of
 -- supplier delivery REPR_ID: per delivery line (PARE_PARTE "LINEA", RPVD_ID the line) its
--- base units, net, VAT and consumption; per part of the delivery's footer (RPVD_ID 0; the
--- interface's further lines "CTA.ADICIONAL" by their INCC_ITEM) its amount in PARE_VALOR.
+-- base units, net, VAT and consumption; of the footer's VAT, of the inventory it balanced
+-- and of the interface's further lines ("CTA.ADICIONAL" by their INCC_ITEM) its amount in
+-- PARE_VALOR (RPVD_ID 0). The discount, additional and extra values are what the document
+-- billed of them at its save (PIES_REMISION).
 -- Written by REVIERTA_REMISIONES_COMPRA, which reads what the other live documents wrote:
 -- a document's share is what the live documents of the delivery hold with it less what the
 -- others posted, so the last one takes the delivery back to the cent whatever was annulled
@@ -62,6 +66,36 @@ CREATE VIEW PARTES_REMISION_VIVAS AS
       OR P.PARE_TIPO = 24 AND EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS D
                                        WHERE D.DVCO_ID = P.PARE_DOC AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S');
 
+-- PIES_REMISION: what a purchase invoice (PIRE_TIPO 21) billed of supplier delivery
+-- REPR_ID's discount amount, additional and extra values, and what a purchase return
+-- against the delivery with no invoice (24) took back of them, as each stood when the
+-- document was saved: written in the transaction that saves, annuls or changes the
+-- document (ANOTE_PIES_REMISION), whatever becomes of its posting. Only live documents
+-- have rows: an annulled or deleted one has none. What a delivery has still to invoice of
+-- each value is the value less what these rows hold (PIE_REMISION_PARTE); a posting takes
+-- back of each what its document's row holds (REVIERTA_REMISIONES_COMPRA).
+CREATE TABLE PIES_REMISION (
+  REPR_ID         INTEGER       NOT NULL,
+  PIRE_TIPO       INTEGER       NOT NULL,
+  PIRE_DOC        INTEGER       NOT NULL,
+  PIRE_DTOMONTO   NUMERIC(15,2) DEFAULT 0 NOT NULL,
+  PIRE_ADICIONAL  NUMERIC(15,2) DEFAULT 0 NOT NULL,
+  PIRE_EXTRA      NUMERIC(15,2) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_PIES_REMISION PRIMARY KEY (REPR_ID, PIRE_TIPO, PIRE_DOC)
+);
+CREATE INDEX IX_PIES_REMISION_DOC ON PIES_REMISION (PIRE_TIPO, PIRE_DOC);
+
+-- PIES_POR_ANOTAR: the invoices and returns a transaction saved, annulled, deleted or
+-- changed in what they take (their triggers below note them), whose PIES_REMISION rows are
+-- written again before it commits: by the commit trigger, or first by a posting run in the
+-- same transaction (ANOTE_PIES_REMISION). The transaction's context variable
+-- PIES_POR_ANOTAR tells there are some.
+CREATE GLOBAL TEMPORARY TABLE PIES_POR_ANOTAR (
+  PIPA_TIPO  INTEGER NOT NULL,
+  PIPA_DOC   INTEGER NOT NULL,
+  CONSTRAINT PK_PIES_POR_ANOTAR PRIMARY KEY (PIPA_TIPO, PIPA_DOC)
+) ON COMMIT DELETE ROWS;
+
 SET TERM ^ ;
 
 -- PARTE_TOMADA (V, TOMADO, DE): the share of amount V that TOMADO units of DE take, rounded
@@ -78,184 +112,262 @@ BEGIN
   RETURN MULTIPLIQUE_DIVIDA(V, TOMADO, DE, 2);
 END^
 
--- PARTE_REMISION_FACTURA (REMISION, FACTURA): how much of each live line of supplier
--- delivery REMISION the purchase invoices have taken, in base units (CANT the line's), and
--- the same share of the line's net (total less VAT and consumption; quantity x unit cost
--- when it has no total), VAT and consumption: ANTES what the invoices with a lower id took,
--- HASTA what they and FACTURA took (FACTURA NULL: every invoice and every live return
--- against the delivery, RPVD_DEVUELTO, so what is left is what is still to invoice;
--- ANTES = HASTA). An invoice
--- takes what its crossings give (COFA_CANTCR; an annulled one gives them back); a share
--- is the line's amount x taken / CANT rounded half away from zero to the cent, the whole
--- amount once the line is taken whole, so the invoices of one line take it to the cent
--- between them, whatever their number (HASTA - ANTES each). Lines in the order they were
--- written; the crossings, summed per line, are read alongside them in one pass.
-CREATE OR ALTER PROCEDURE PARTE_REMISION_FACTURA (REMISION INTEGER, FACTURA INTEGER)
-RETURNS (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), IVAPORC NUMERIC(15,2), CANT NUMERIC(18,8),
-         NETO NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2),
-         ANTES NUMERIC(18,8), HASTA NUMERIC(18,8),
-         NETO_ANTES NUMERIC(15,2), NETO_HASTA NUMERIC(15,2), IVA_ANTES NUMERIC(15,2), IVA_HASTA NUMERIC(15,2),
-         CONSUMO_ANTES NUMERIC(15,2), CONSUMO_HASTA NUMERIC(15,2))
+-- LINEAS_TOMA (TOMA): the items of a list of what a document being written takes of
+-- supplier delivery lines, "line:quantity:factor" separated by ";" (the delivery line's row
+-- key, the quantity in the taking line's unit and that unit's factor), each with its base
+-- units as a crossing counts them (CANT_BASE). None for an empty list; an item without its
+-- three parts is left out.
+CREATE OR ALTER PROCEDURE LINEAS_TOMA (TOMA VARCHAR(32000))
+RETURNS (LINEA INTEGER, CANT NUMERIC(18,8))
+AS
+  DECLARE VARIABLE RESTO VARCHAR(32000);
+  DECLARE VARIABLE ITEM VARCHAR(100);
+  DECLARE VARIABLE P INTEGER;
+  DECLARE VARIABLE A INTEGER;
+  DECLARE VARIABLE B INTEGER;
+BEGIN
+  RESTO = TRIM(COALESCE(TOMA, ''));
+  WHILE (RESTO <> '') DO
+  BEGIN
+    P = POSITION(';' IN RESTO);
+    IF (P = 0) THEN
+      P = CHAR_LENGTH(RESTO) + 1;
+    ITEM = TRIM(LEFT(RESTO, P - 1));
+    RESTO = TRIM(SUBSTRING(RESTO FROM P + 1));
+    A = POSITION(':' IN ITEM);
+    B = IIF(A > 0, POSITION(':', ITEM, A + 1), 0);
+    IF (A > 1 AND B > A + 1 AND B < CHAR_LENGTH(ITEM)) THEN
+    BEGIN
+      LINEA = CAST(LEFT(ITEM, A - 1) AS INTEGER);
+      CANT = CANT_BASE(CAST(SUBSTRING(ITEM FROM A + 1 FOR B - A - 1) AS NUMERIC(18,4)),
+                       CAST(SUBSTRING(ITEM FROM B + 1) AS NUMERIC(18,4)));
+      SUSPEND;
+    END
+  END
+END^
+
+-- PARTE_REMISION_FACTURA (REMISION, TIPO, DOC, TOMA): what the live documents hold of each
+-- live line of supplier delivery REMISION, in base units (CANT the line's): what the live
+-- invoices crossed (an annulled one gave its crossings back) and the live returns against
+-- the delivery gave back (RPVD_DEVUELTO), in HASTA; PROPIO what invoice DOC (TIPO 21) holds
+-- of it. With TOMA, DOC is an invoice being written whose lines take what TOMA lists
+-- (LINEAS_TOMA), each delivery line as much as it has left, in place of its crossings. Each
+-- line's net (total less VAT and consumption; quantity x unit cost when it has no total),
+-- VAT and consumption, and the share of each that HASTA takes (PARTE_TOMADA: to the cent,
+-- the whole amount once the line is taken whole). Lines in the order they were written;
+-- the crossings and TOMA's items, summed per line, are read alongside them in one pass.
+CREATE OR ALTER PROCEDURE PARTE_REMISION_FACTURA (REMISION INTEGER, TIPO INTEGER = NULL, DOC INTEGER = NULL,
+                                                  TOMA VARCHAR(32000) = NULL)
+RETURNS (CANT NUMERIC(18,8), NETO NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2),
+         HASTA NUMERIC(18,8), PROPIO NUMERIC(18,8),
+         NETO_HASTA NUMERIC(15,2), IVA_HASTA NUMERIC(15,2), CONSUMO_HASTA NUMERIC(15,2))
 AS
   DECLARE VARIABLE TOTAL NUMERIC(15,2);
   DECLARE VARIABLE BRUTO NUMERIC(18,2);
   DECLARE VARIABLE LINEA INTEGER;
-  DECLARE VARIABLE C_LINEA INTEGER;
-  DECLARE VARIABLE C_ANTES NUMERIC(18,8);
-  DECLARE VARIABLE C_HASTA NUMERIC(18,8);
   DECLARE VARIABLE DEVUELTO NUMERIC(18,8);
+  DECLARE VARIABLE OTROS NUMERIC(18,8);
+  DECLARE VARIABLE QUEDA NUMERIC(18,8);
+  DECLARE VARIABLE C_LINEA INTEGER;
+  DECLARE VARIABLE C_OTROS NUMERIC(18,8);
+  DECLARE VARIABLE C_PROPIO NUMERIC(18,8);
+  DECLARE VARIABLE T_LINEA INTEGER;
+  DECLARE VARIABLE T_CANT NUMERIC(18,8);
   DECLARE CRUCES CURSOR FOR (
-    SELECT COFA_IDLIN, SUM(IIF(:FACTURA IS NULL OR COFA_IDDES < :FACTURA, COFA_CANTCR, 0)) ANTES,
-           SUM(IIF(:FACTURA IS NULL OR COFA_IDDES <= :FACTURA, COFA_CANTCR, 0)) HASTA
+    SELECT COFA_IDLIN, SUM(IIF(:TIPO = 21 AND COFA_IDDES = :DOC, 0, COFA_CANTCR)) OTROS,
+           SUM(IIF(:TIPO = 21 AND COFA_IDDES = :DOC, COFA_CANTCR, 0)) PROPIO
       FROM CONSOLIDADO_FALTANTES
      WHERE COFA_TIPOORI = 22 AND COFA_IDORI = :REMISION AND COFA_TIPODES = 21
        AND COFA_IDDES > 0 AND COFA_CANTCR > 0 AND COFA_IDLIN IS NOT NULL
      GROUP BY COFA_IDLIN
      ORDER BY COFA_IDLIN);
+  DECLARE TOMADAS CURSOR FOR (
+    SELECT LINEA, SUM(CANT) CANT FROM LINEAS_TOMA(:TOMA) GROUP BY LINEA ORDER BY LINEA);
 BEGIN
   OPEN CRUCES;
-  FETCH CRUCES INTO :C_LINEA, :C_ANTES, :C_HASTA;
+  FETCH CRUCES INTO :C_LINEA, :C_OTROS, :C_PROPIO;
   IF (ROW_COUNT = 0) THEN
     C_LINEA = NULL;
-  FOR SELECT RPVD_ID, ARTI_COD, BODE_COD, COALESCE(RPVD_IVAPORC, 0), CANT_BASE(RPVD_CANT, RPVD_FACTOR),
+  OPEN TOMADAS;
+  FETCH TOMADAS INTO :T_LINEA, :T_CANT;
+  IF (ROW_COUNT = 0) THEN
+    T_LINEA = NULL;
+  FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR),
              COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0), COALESCE(RPVD_CONSUMO, 0),
              CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
                   AS NUMERIC(18,2)), COALESCE(RPVD_DEVUELTO, 0)
         FROM REMISION_PROVEEDOR_DET
        WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
        ORDER BY RPVD_ID
-        INTO :LINEA, :ARTICULO, :BODEGA, :IVAPORC, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
+        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
   DO
   BEGIN
     WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
     BEGIN
-      FETCH CRUCES INTO :C_LINEA, :C_ANTES, :C_HASTA;
+      FETCH CRUCES INTO :C_LINEA, :C_OTROS, :C_PROPIO;
       IF (ROW_COUNT = 0) THEN
         C_LINEA = NULL;
     END
-    ANTES = IIF(C_LINEA = LINEA, C_ANTES, 0);
-    HASTA = IIF(C_LINEA = LINEA, C_HASTA, 0);
-    IF (FACTURA IS NULL) THEN
+    WHILE (T_LINEA IS NOT NULL AND T_LINEA < LINEA) DO
     BEGIN
-      ANTES = ANTES + DEVUELTO;
-      HASTA = HASTA + DEVUELTO;
+      FETCH TOMADAS INTO :T_LINEA, :T_CANT;
+      IF (ROW_COUNT = 0) THEN
+        T_LINEA = NULL;
     END
+    OTROS = IIF(C_LINEA = LINEA, C_OTROS, 0);
+    PROPIO = IIF(C_LINEA = LINEA, C_PROPIO, 0);
+    IF (TOMA IS NOT NULL) THEN
+    BEGIN
+      QUEDA = CANT - OTROS - DEVUELTO;
+      PROPIO = IIF(T_LINEA = LINEA, T_CANT, 0);
+      IF (PROPIO > QUEDA) THEN
+        PROPIO = IIF(QUEDA > 0, QUEDA, 0);
+    END
+    HASTA = OTROS + PROPIO + DEVUELTO;
     NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
-    NETO_ANTES = PARTE_TOMADA(NETO, ANTES, CANT);
     NETO_HASTA = PARTE_TOMADA(NETO, HASTA, CANT);
-    IVA_ANTES = PARTE_TOMADA(IVA, ANTES, CANT);
     IVA_HASTA = PARTE_TOMADA(IVA, HASTA, CANT);
-    CONSUMO_ANTES = PARTE_TOMADA(CONSUMO, ANTES, CANT);
     CONSUMO_HASTA = PARTE_TOMADA(CONSUMO, HASTA, CANT);
     SUSPEND;
   END
+  CLOSE TOMADAS;
   CLOSE CRUCES;
 END^
 
--- PIE_REMISIONES_CORRIDA (RUN): the footer an invoice takes from the supplier deliveries
--- its run RUN consolidates: the sums of their discounts, additional and extra values still
--- to invoice (each delivery's less the share of the lines' net with consumption its
--- invoices and returns took, as their postings take it back: REVIERTA_REMISIONES_COMPRA),
--- and their
--- discount percentage when every one of them has the same, else 0. Always one row.
-CREATE OR ALTER PROCEDURE PIE_REMISIONES_CORRIDA (RUN INTEGER)
+-- PIE_REMISION_PARTE (REMISION, TIPO, DOC, TOMA): what document DOC of type TIPO (21 an
+-- invoice, 24 a return against the delivery with no invoice) bills of supplier delivery
+-- REMISION's discount amount, additional and extra values. Of each value: its share of the
+-- lines' net with consumption the live documents hold with DOC (PARTE_REMISION_FACTURA,
+-- with TOMA for an invoice being written; their base units when the lines have no amount),
+-- less what the other live documents billed of it (PIES_REMISION); all that is left once
+-- they hold the whole delivery, so its last document closes each value to the cent,
+-- whatever was annulled and invoiced again before. A share the others' cents would turn
+-- against its value is nothing, and an invoice that takes nothing of the delivery bills
+-- nothing of it. DOC NULL: what is still to invoice of each value, the value less what
+-- the live documents billed. DTOPORC is the delivery's discount percentage. No row for a
+-- missing delivery.
+CREATE OR ALTER PROCEDURE PIE_REMISION_PARTE (REMISION INTEGER, TIPO INTEGER = NULL, DOC INTEGER = NULL,
+                                              TOMA VARCHAR(32000) = NULL)
 RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
 AS
-  DECLARE VARIABLE REMISION INTEGER;
-  DECLARE VARIABLE PORC NUMERIC(15,2);
   DECLARE VARIABLE DTO NUMERIC(15,2);
   DECLARE VARIABLE ADIC NUMERIC(15,2);
   DECLARE VARIABLE EXT NUMERIC(15,2);
-  DECLARE VARIABLE N_T NUMERIC(18,8);
-  DECLARE VARIABLE N_H NUMERIC(18,8);
-  DECLARE VARIABLE Q_T NUMERIC(18,8);
+  DECLARE VARIABLE O_DTO NUMERIC(18,2);
+  DECLARE VARIABLE O_ADIC NUMERIC(18,2);
+  DECLARE VARIABLE O_EXT NUMERIC(18,2);
+  DECLARE VARIABLE W NUMERIC(18,8);
+  DECLARE VARIABLE H NUMERIC(18,8);
+  DECLARE VARIABLE Q_W NUMERIC(18,8);
   DECLARE VARIABLE Q_H NUMERIC(18,8);
-  DECLARE VARIABLE VARIOS SMALLINT = 0;
-  DECLARE FUNCTION RESTO (X NUMERIC(15,2), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(15,2)
+  DECLARE VARIABLE PROPIO NUMERIC(18,8);
+  -- X's share of H of W less O; the rest of X once H reaches W.
+  DECLARE FUNCTION SU_PARTE (X NUMERIC(15,2), O NUMERIC(18,2), H NUMERIC(18,8), W NUMERIC(18,8)) RETURNS NUMERIC(15,2)
   AS
+    DECLARE VARIABLE R NUMERIC(18,2);
   BEGIN
-    IF (X = 0 OR W = 0) THEN
-      RETURN X;
-    RETURN X - MULTIPLIQUE_DIVIDA(X, H, W, 2);
+    IF (H >= W) THEN
+      RETURN X - O;
+    R = MULTIPLIQUE_DIVIDA(X, H, W, 2) - O;
+    IF (SIGN(R) = -SIGN(X)) THEN
+      R = 0;
+    RETURN R;
   END
-BEGIN
-  DTOPORC = NULL;
-  DTOMONTO = 0;
-  ADICIONAL = 0;
-  EXTRA = 0;
-  FOR SELECT R.REPR_ID, COALESCE(R.REPR_DTOPORC, 0), COALESCE(R.REPR_DTOMONTO, 0), COALESCE(R.REPR_ADICIONAL, 0),
-             COALESCE(R.REPR_EXTRA, 0)
-        FROM CONSOLIDE_FALTANTES C JOIN REMISION_PROVEEDOR R ON R.REPR_ID = C.CEFA_IDORI
-       WHERE C.CEFA_ID = :RUN AND C.CEFA_TIPOORI = 22
-       ORDER BY C.CEFA_ITEM
-        INTO :REMISION, :PORC, :DTO, :ADIC, :EXT
-  DO
-  BEGIN
-    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0), COALESCE(SUM(CANT), 0),
-           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
-      FROM PARTE_REMISION_FACTURA(:REMISION, NULL)
-      INTO :N_T, :N_H, :Q_T, :Q_H;
-    IF (N_T = 0) THEN
-    BEGIN
-      N_T = Q_T;
-      N_H = Q_H;
-    END
-    DTOMONTO = DTOMONTO + RESTO(DTO, N_H, N_T);
-    ADICIONAL = ADICIONAL + RESTO(ADIC, N_H, N_T);
-    EXTRA = EXTRA + RESTO(EXT, N_H, N_T);
-    IF (DTOPORC IS NULL) THEN
-      DTOPORC = PORC;
-    ELSE IF (DTOPORC <> PORC) THEN
-      VARIOS = 1;
-  END
-  IF (VARIOS = 1 OR DTOPORC IS NULL) THEN
-    DTOPORC = 0;
-  SUSPEND;
-END^
-
--- PIE_REMISION_PARTE (REMISION, NETO): what of supplier delivery REMISION's discount amount,
--- additional and extra values an invoice owes whose lines take NETO of the delivery's
--- lines' net with consumption now, after what the invoices before it took: each value x
--- (taken before + NETO) / the lines' whole net less each value x taken before / the whole
--- net, each term rounded to the cent as the invoices' postings take them back
--- (REVIERTA_REMISIONES_COMPRA), and all that is still to invoice (PIE_REMISIONES_CORRIDA)
--- once NETO reaches what the lines have left. So the invoices of one delivery, whole or
--- in parts, bill each value once. DTOPORC is the delivery's discount percentage. No row
--- for a missing delivery.
-CREATE OR ALTER PROCEDURE PIE_REMISION_PARTE (REMISION INTEGER, NETO NUMERIC(18,2))
-RETURNS (DTOPORC NUMERIC(15,2), DTOMONTO NUMERIC(15,2), ADICIONAL NUMERIC(15,2), EXTRA NUMERIC(15,2))
-AS
-  DECLARE VARIABLE DTO NUMERIC(15,2);
-  DECLARE VARIABLE ADIC NUMERIC(15,2);
-  DECLARE VARIABLE EXT NUMERIC(15,2);
-  DECLARE VARIABLE N_T NUMERIC(18,8);
-  DECLARE VARIABLE N_H NUMERIC(18,8);
-  DECLARE VARIABLE Q_T NUMERIC(18,8);
-  DECLARE VARIABLE Q_H NUMERIC(18,8);
-  DECLARE VARIABLE HASTA NUMERIC(18,8);
 BEGIN
   FOR SELECT COALESCE(REPR_DTOPORC, 0), COALESCE(REPR_DTOMONTO, 0), COALESCE(REPR_ADICIONAL, 0), COALESCE(REPR_EXTRA, 0)
         FROM REMISION_PROVEEDOR WHERE REPR_ID = :REMISION
         INTO :DTOPORC, :DTO, :ADIC, :EXT
   DO
   BEGIN
-    SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0), COALESCE(SUM(CANT), 0),
-           COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0)
-      FROM PARTE_REMISION_FACTURA(:REMISION, NULL)
-      INTO :N_T, :N_H, :Q_T, :Q_H;
-    IF (N_T = 0) THEN
+    SELECT COALESCE(SUM(PIRE_DTOMONTO), 0), COALESCE(SUM(PIRE_ADICIONAL), 0), COALESCE(SUM(PIRE_EXTRA), 0)
+      FROM PIES_REMISION
+     WHERE REPR_ID = :REMISION AND (PIRE_TIPO IS DISTINCT FROM :TIPO OR PIRE_DOC IS DISTINCT FROM :DOC)
+      INTO :O_DTO, :O_ADIC, :O_EXT;
+    W = 1;
+    H = 1;
+    PROPIO = 1;
+    IF (DOC IS NOT NULL) THEN
     BEGIN
-      -- Lines of no amount: all that is left goes with the first invoice that takes any.
-      N_T = 1;
-      N_H = IIF(Q_H >= Q_T, 1, 0);
+      SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(NETO_HASTA + CONSUMO_HASTA), 0), COALESCE(SUM(CANT), 0),
+             COALESCE(SUM(IIF(HASTA < CANT, HASTA, CANT)), 0), COALESCE(SUM(PROPIO), 0)
+        FROM PARTE_REMISION_FACTURA(:REMISION, :TIPO, :DOC, :TOMA)
+        INTO :W, :H, :Q_W, :Q_H, :PROPIO;
+      IF (W = 0) THEN
+      BEGIN
+        W = Q_W;
+        H = Q_H;
+      END
+      IF (TIPO <> 21) THEN
+        PROPIO = 1;
     END
-    NETO = COALESCE(NETO, 0);
-    HASTA = IIF(NETO >= N_T - N_H, N_T, N_H + NETO);
-    DTOMONTO = PARTE_TOMADA(DTO, HASTA, N_T) - PARTE_TOMADA(DTO, N_H, N_T);
-    ADICIONAL = PARTE_TOMADA(ADIC, HASTA, N_T) - PARTE_TOMADA(ADIC, N_H, N_T);
-    EXTRA = PARTE_TOMADA(EXT, HASTA, N_T) - PARTE_TOMADA(EXT, N_H, N_T);
+    IF (PROPIO = 0) THEN
+    BEGIN
+      DTOMONTO = 0;
+      ADICIONAL = 0;
+      EXTRA = 0;
+    END
+    ELSE
+    BEGIN
+      DTOMONTO = SU_PARTE(DTO, O_DTO, H, W);
+      ADICIONAL = SU_PARTE(ADIC, O_ADIC, H, W);
+      EXTRA = SU_PARTE(EXT, O_EXT, H, W);
+    END
     SUSPEND;
   END
+END^
+
+-- ANOTE_PIES_REMISION: writes again the PIES_REMISION rows of the documents noted in
+-- PIES_POR_ANOTAR, invoices first, each in the order of its id, and forgets them: a live
+-- invoice one row per supplier delivery its crossings take, a live return against a
+-- delivery with no invoice one row for that delivery while it has lines; an annulled or
+-- deleted document none. A row holds what PIE_REMISION_PARTE says the document bills, its
+-- own old rows left out.
+CREATE OR ALTER PROCEDURE ANOTE_PIES_REMISION
+AS
+  DECLARE VARIABLE TIPO INTEGER;
+  DECLARE VARIABLE DOC INTEGER;
+  DECLARE VARIABLE RUN INTEGER;
+  DECLARE VARIABLE ANULADO CHAR(1);
+  DECLARE VARIABLE REMISION INTEGER;
+BEGIN
+  WHILE (1 = 1) DO
+  BEGIN
+    TIPO = NULL;
+    SELECT FIRST 1 PIPA_TIPO, PIPA_DOC FROM PIES_POR_ANOTAR ORDER BY PIPA_TIPO, PIPA_DOC INTO :TIPO, :DOC;
+    IF (TIPO IS NULL) THEN
+      LEAVE;
+    DELETE FROM PIES_POR_ANOTAR WHERE PIPA_TIPO = :TIPO AND PIPA_DOC = :DOC;
+    DELETE FROM PIES_REMISION WHERE PIRE_TIPO = :TIPO AND PIRE_DOC = :DOC;
+    ANULADO = NULL;
+    RUN = NULL;
+    SELECT FIRST 1 ANULADO, CONSOLIDA FROM DOCUMENTO_COMPRA (:TIPO, :DOC) INTO :ANULADO, :RUN;
+    IF (COALESCE(ANULADO, 'S') <> 'S') THEN
+      FOR SELECT DISTINCT COFA_IDORI FROM CONSOLIDADO_FALTANTES
+           WHERE :TIPO = 21 AND COFA_ID = :RUN AND COFA_TIPODES = 21 AND COFA_IDDES = :DOC AND COFA_TIPOORI = 22
+             AND COFA_CANTCR > 0
+          UNION
+          SELECT DVCO_REMID FROM DEVOLUCIONES_COMPRAS D
+           WHERE :TIPO = 24 AND D.DVCO_ID = :DOC AND D.DVCO_REMID > 0 AND COALESCE(D.DVCO_FACTID, 0) = 0
+             AND EXISTS (SELECT 1 FROM DEVOLUCIONES_COMPRAS_DET L WHERE L.DVCO_ID = D.DVCO_ID
+                            AND COALESCE(L.DVCD_ANULADO, 'N') <> 'S' AND L.DVCD_CANT <> 0)
+          ORDER BY 1
+          INTO :REMISION
+      DO
+        INSERT INTO PIES_REMISION (REPR_ID, PIRE_TIPO, PIRE_DOC, PIRE_DTOMONTO, PIRE_ADICIONAL, PIRE_EXTRA)
+        SELECT :REMISION, :TIPO, :DOC, DTOMONTO, ADICIONAL, EXTRA FROM PIE_REMISION_PARTE(:REMISION, :TIPO, :DOC);
+  END
+END^
+
+-- ANOTE_PIE_DOCUMENTO (TIPO, DOC): notes a saved invoice (21) or return (24) for
+-- ANOTE_PIES_REMISION.
+CREATE OR ALTER PROCEDURE ANOTE_PIE_DOCUMENTO (TIPO INTEGER, DOC INTEGER)
+AS
+  DECLARE VARIABLE NADA INTEGER;
+BEGIN
+  IF (DOC IS NULL OR DOC <= 0) THEN
+    EXIT;
+  NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'PIES_POR_ANOTAR', 'S');
+  UPDATE OR INSERT INTO PIES_POR_ANOTAR (PIPA_TIPO, PIPA_DOC) VALUES (:TIPO, :DOC) MATCHING (PIPA_TIPO, PIPA_DOC);
 END^
 
 -- PARTES_REMISION_OTRAS (REMISION, NIIF, TIPO, DOC, DE): what the live documents other than
@@ -280,12 +392,13 @@ BEGIN
 END^
 
 -- TOME_REMISION (TIPO, DOC, REMISION, NIIF): writes into PARTES_REMISION the lines of
--- supplier delivery REMISION that document DOC takes in book NIIF: invoice DOC (TIPO 21)
--- the base units its crossings took of each line, return DOC (24) what the live returns
--- give back of the line (RPVD_DEVUELTO) less what the other live returns posted. Each
--- line's net, VAT and consumption share is what the live documents hold of the line with
--- this one (their units over the line's, to the cent, halves away from zero; the whole
--- amount once the line is taken whole) less what the others posted.
+-- supplier delivery REMISION that document DOC takes in book NIIF, by its own units of each
+-- line: invoice DOC (TIPO 21) the base units its crossings took, return DOC (24) those its
+-- lines give back (DEVUELTO_LINEA, as REPARTA_DEVOLUCION spread them). So what another
+-- document holds of the line, posted or not, never becomes this one's. Each line's net, VAT
+-- and consumption share is what the live documents hold of the line with this one (their
+-- units over the line's, to the cent, halves away from zero; the whole amount once the
+-- line is taken whole) less what the others posted.
 CREATE OR ALTER PROCEDURE TOME_REMISION (TIPO INTEGER, DOC INTEGER, REMISION INTEGER, NIIF SMALLINT)
 AS
   DECLARE VARIABLE LINEA INTEGER;
@@ -295,55 +408,58 @@ AS
   DECLARE VARIABLE IVA NUMERIC(15,2);
   DECLARE VARIABLE CONSUMO NUMERIC(15,2);
   DECLARE VARIABLE BRUTO NUMERIC(18,2);
-  DECLARE VARIABLE DEVUELTO NUMERIC(18,8);
   DECLARE VARIABLE Q NUMERIC(18,8);
   DECLARE VARIABLE Q_O NUMERIC(18,8);
-  DECLARE VARIABLE Q_D NUMERIC(18,8);
   DECLARE VARIABLE N_O NUMERIC(18,2);
   DECLARE VARIABLE I_O NUMERIC(18,2);
   DECLARE VARIABLE C_O NUMERIC(18,2);
   DECLARE VARIABLE C_LINEA INTEGER;
   DECLARE VARIABLE C_CANT NUMERIC(18,8);
-  -- The invoice's crossings summed per line, read alongside the lines in one pass.
-  DECLARE CRUCES CURSOR FOR (
+  -- The document's own units summed per line (an invoice's crossings, a return's spread),
+  -- read alongside the lines in one pass.
+  DECLARE PROPIAS CURSOR FOR (
     SELECT COFA_IDLIN, SUM(COFA_CANTCR) CANT FROM CONSOLIDADO_FALTANTES
      WHERE :TIPO = 21 AND COFA_TIPOORI = 22 AND COFA_IDORI = :REMISION AND COFA_TIPODES = 21 AND COFA_IDDES = :DOC
        AND COFA_CANTCR > 0 AND COFA_IDLIN IS NOT NULL
      GROUP BY COFA_IDLIN
-     ORDER BY COFA_IDLIN);
+    UNION ALL
+    SELECT DELI_LINEA, SUM(DELI_CANT) FROM DEVUELTO_LINEA
+     WHERE :TIPO = 24 AND DVCO_ID = :DOC AND DELI_TIPO = 22 AND DELI_FUENTE = :REMISION
+     GROUP BY DELI_LINEA
+     ORDER BY 1);
 BEGIN
   DELETE FROM PARTES_REMISION
    WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF AND PARE_TIPO = :TIPO AND PARE_DOC = :DOC;
-  OPEN CRUCES;
-  FETCH CRUCES INTO :C_LINEA, :C_CANT;
+  OPEN PROPIAS;
+  FETCH PROPIAS INTO :C_LINEA, :C_CANT;
   IF (ROW_COUNT = 0) THEN
     C_LINEA = NULL;
   FOR SELECT RPVD_ID, CANT_BASE(RPVD_CANT, RPVD_FACTOR), COALESCE(RPVD_TOTAL, 0), COALESCE(RPVD_IVAMONTO, 0),
              COALESCE(RPVD_CONSUMO, 0),
              CAST(MULTIPLIQUE_DIVIDA(COALESCE(RPVD_CANT, 0), COALESCE(RPVD_PRUNIT, 0) - COALESCE(RPVD_DTOMONTO, 0), 1, 2)
-                  AS NUMERIC(18,2)), COALESCE(RPVD_DEVUELTO, 0)
+                  AS NUMERIC(18,2))
         FROM REMISION_PROVEEDOR_DET
        WHERE REPR_ID = :REMISION AND COALESCE(RPVD_ANULADO, 'N') <> 'S'
        ORDER BY RPVD_ID
-        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO, :DEVUELTO
+        INTO :LINEA, :CANT, :TOTAL, :IVA, :CONSUMO, :BRUTO
   DO
   BEGIN
     WHILE (C_LINEA IS NOT NULL AND C_LINEA < LINEA) DO
     BEGIN
-      FETCH CRUCES INTO :C_LINEA, :C_CANT;
+      FETCH PROPIAS INTO :C_LINEA, :C_CANT;
       IF (ROW_COUNT = 0) THEN
         C_LINEA = NULL;
     END
-    -- What the other live documents posted of the line (the table's key leads to its rows).
-    SELECT COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(IIF(P.PARE_TIPO = 24, P.PARE_CANT, 0)), 0),
-           COALESCE(SUM(P.PARE_VALOR), 0), COALESCE(SUM(P.PARE_IVA), 0), COALESCE(SUM(P.PARE_CONSUMO), 0)
-      FROM PARTES_REMISION_VIVAS P
-     WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.RPVD_ID = :LINEA
-       AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
-      INTO :Q_O, :Q_D, :N_O, :I_O, :C_O;
-    Q = IIF(TIPO = 21, IIF(C_LINEA = LINEA, C_CANT, 0), DEVUELTO - Q_D);
+    Q = IIF(C_LINEA = LINEA, C_CANT, 0);
     IF (Q <> 0) THEN
     BEGIN
+      -- What the other live documents posted of the line (the table's key leads to its rows).
+      SELECT COALESCE(SUM(P.PARE_CANT), 0), COALESCE(SUM(P.PARE_VALOR), 0), COALESCE(SUM(P.PARE_IVA), 0),
+             COALESCE(SUM(P.PARE_CONSUMO), 0)
+        FROM PARTES_REMISION_VIVAS P
+       WHERE P.REPR_ID = :REMISION AND P.PARE_NIIF = :NIIF AND P.PARE_PARTE = 'LINEA' AND P.RPVD_ID = :LINEA
+         AND NOT (P.PARE_TIPO = :TIPO AND P.PARE_DOC = :DOC)
+        INTO :Q_O, :N_O, :I_O, :C_O;
       NETO = IIF(TOTAL <> 0, TOTAL - IVA - CONSUMO, BRUTO);
       INSERT INTO PARTES_REMISION (REPR_ID, PARE_NIIF, PARE_PARTE, RPVD_ID, PARE_TIPO, PARE_DOC, PARE_CANT, PARE_VALOR,
                                    PARE_IVA, PARE_CONSUMO)
@@ -351,7 +467,7 @@ BEGIN
               PARTE_TOMADA(:IVA, :Q_O + :Q, :CANT) - :I_O, PARTE_TOMADA(:CONSUMO, :Q_O + :Q, :CANT) - :C_O);
     END
   END
-  CLOSE CRUCES;
+  CLOSE PROPIAS;
 END^
 
 -- LINEAS_DOC_COMPRA (TIPO, ID, FACTURA, TOMA, NIIF): the live lines of a purchase document with their net
@@ -752,12 +868,13 @@ END^
 -- through its interface (the first of its type and series; its NIIF row when NIIF is 1) is
 -- posted the other way round, as much of it as the document took (TOME_REMISION): the
 -- footer's VAT by the share of the lines' VAT the live documents of the delivery hold with
--- this one, its inventory (the net with consumption, as a delivery posts it), discount,
--- additional and extra values and the interface's further lines by their share of the
--- lines' net with consumption, each less what the other live documents posted of it
--- (PARTES_REMISION, where this one's shares are written): the documents that take a
--- delivery whole, at once or bit by bit, take each part back to the cent, whatever was
--- annulled between. Inventory and VAT go over the lines the document took, by what it took
+-- this one, its inventory (the net with consumption, as a delivery posts it) and the
+-- interface's further lines by their share of the lines' net with consumption, each less
+-- what the other live documents posted of it (PARTES_REMISION, where this one's shares are
+-- written); the discount, additional and extra values as the document billed them at its
+-- save (PIES_REMISION, written then whether or not its posting ran). So the documents that
+-- take a delivery whole, at once or bit by bit, take each part back to the cent, whatever
+-- was annulled between. Inventory and VAT go over the lines the document took, by what it took
 -- of each. The delivery's payable (goods received), debited against the delivery's
 -- document, balances the rest. Lines from item ITEM + 1 on; answers the error rows
 -- written, the last item used and how many lines were written.
@@ -856,6 +973,9 @@ BEGIN
   ERRORES = 0;
   ULTIMO = ITEM;
   LINEAS = 0;
+  -- A document saved in this transaction has its footer's rows written first.
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PIES_POR_ANOTAR') IS NOT NULL) THEN
+    EXECUTE PROCEDURE ANOTE_PIES_REMISION;
   -- An invoice crossed only rows of its own run, which are read by run.
   RUN = IIF(TOMA = 21, (SELECT FACO_CONSOLIDA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID), NULL);
   FOR SELECT DISTINCT COFA_IDORI FROM CONSOLIDADO_FALTANTES
@@ -880,7 +1000,7 @@ BEGIN
                       AND PARE_PARTE = 'LINEA' AND PARE_TIPO = :TOMA AND PARE_DOC = :ID)
       INTO :TOMO;
     SELECT COALESCE(SUM(NETO + CONSUMO), 0), COALESCE(SUM(IVA), 0), COALESCE(SUM(CANT), 0)
-      FROM PARTE_REMISION_FACTURA(:REMISION, 0)
+      FROM PARTE_REMISION_FACTURA(:REMISION)
       INTO :N_T, :V_T, :Q_T;
     SELECT COALESCE(SUM(PARE_VALOR + PARE_CONSUMO), 0), COALESCE(SUM(PARE_IVA), 0), COALESCE(SUM(PARE_CANT), 0)
       FROM PARTES_REMISION WHERE REPR_ID = :REMISION AND PARE_NIIF = :NIIF AND PARE_PARTE = 'LINEA'
@@ -948,9 +1068,13 @@ BEGIN
           R_MAS = R_MAS + DEBITO * CUOTA(REMISION, NIIF, TOMA, ID, 'CTA.ADICIONAL', INCC, VALOR, N_H, N_T);
         END
         R_IVA = CUOTA(REMISION, NIIF, TOMA, ID, 'IVA', 0, IVA, V_H, V_T);
-        R_DTO = CUOTA(REMISION, NIIF, TOMA, ID, 'DESCUENTO', 0, DTO, N_H, N_T);
-        R_ADIC = CUOTA(REMISION, NIIF, TOMA, ID, 'ADICIONAL', 0, ADIC, N_H, N_T);
-        R_EXTRA = CUOTA(REMISION, NIIF, TOMA, ID, 'EXTRA', 0, EXTRA, N_H, N_T);
+        -- The discount, additional and extra values as the document billed them at its save.
+        R_DTO = 0;
+        R_ADIC = 0;
+        R_EXTRA = 0;
+        SELECT PIRE_DTOMONTO, PIRE_ADICIONAL, PIRE_EXTRA FROM PIES_REMISION
+         WHERE REPR_ID = :REMISION AND PIRE_TIPO = :TOMA AND PIRE_DOC = :ID
+          INTO :R_DTO, :R_ADIC, :R_EXTRA;
         R_INVEN = CUOTA(REMISION, NIIF, TOMA, ID, 'INVENTARIO', 0, INVEN, N_H, N_T);
         R_CXP = R_INVEN + R_IVA + R_ADIC + R_EXTRA + R_MAS - R_DTO;
         IF (TOTAL = 0) THEN
@@ -1142,6 +1266,9 @@ AS
   DECLARE VARIABLE REVERSAS INTEGER = 0;
   DECLARE VARIABLE REMID INTEGER;
 BEGIN
+  -- An annulled document is never posted: it answers nothing, whoever asks.
+  IF (EXISTS (SELECT 1 FROM DOCUMENTO_COMPRA (:TIPO, :ID) WHERE ANULADO = 'S')) THEN
+    EXIT;
   ERROR = 0;
   VER = 'N';
   IDC = 0;
@@ -1478,6 +1605,80 @@ AS
 BEGIN
   IF (1 = 0) THEN
     SUSPEND;
+END^
+
+-- The invoices and returns whose PIES_REMISION rows a change may move: a header inserted,
+-- deleted, given its id, annulled or brought back, or naming another run or source; a line
+-- inserted, deleted or changed in what it takes (as their crossings and returned
+-- quantities follow them, 330_compras_disparadores.sql).
+CREATE OR ALTER TRIGGER FACTURAS_COMPRA_PIE FOR FACTURAS_COMPRA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (INSERTING OR DELETING OR OLD.FACO_ID IS DISTINCT FROM NEW.FACO_ID
+      OR OLD.FACO_ANULADO IS DISTINCT FROM NEW.FACO_ANULADO OR OLD.FACO_CONSOLIDA IS DISTINCT FROM NEW.FACO_CONSOLIDA) THEN
+  BEGIN
+    IF (NOT INSERTING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (21, OLD.FACO_ID);
+    IF (NOT DELETING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (21, NEW.FACO_ID);
+  END
+END^
+
+CREATE OR ALTER TRIGGER FACTURAS_COMPRAS_DETALLE_PIE FOR FACTURAS_COMPRAS_DETALLE
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (INSERTING OR DELETING OR OLD.FACO_ID IS DISTINCT FROM NEW.FACO_ID OR OLD.ARTI_COD IS DISTINCT FROM NEW.ARTI_COD
+      OR OLD.BODE_COD IS DISTINCT FROM NEW.BODE_COD OR OLD.FCDE_CANT IS DISTINCT FROM NEW.FCDE_CANT
+      OR OLD.FCDE_FACTOR IS DISTINCT FROM NEW.FCDE_FACTOR OR OLD.FCDE_LINORI IS DISTINCT FROM NEW.FCDE_LINORI
+      OR OLD.FCDE_TIPOORI IS DISTINCT FROM NEW.FCDE_TIPOORI) THEN
+  BEGIN
+    IF (NOT INSERTING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (21, OLD.FACO_ID);
+    IF (NOT DELETING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (21, NEW.FACO_ID);
+  END
+END^
+
+CREATE OR ALTER TRIGGER DEVOLUCIONES_COMPRAS_PIE FOR DEVOLUCIONES_COMPRAS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (INSERTING OR DELETING OR OLD.DVCO_ID IS DISTINCT FROM NEW.DVCO_ID
+      OR OLD.DVCO_ANULADO IS DISTINCT FROM NEW.DVCO_ANULADO OR OLD.DVCO_FACTID IS DISTINCT FROM NEW.DVCO_FACTID
+      OR OLD.DVCO_REMID IS DISTINCT FROM NEW.DVCO_REMID) THEN
+  BEGIN
+    IF (NOT INSERTING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (24, OLD.DVCO_ID);
+    IF (NOT DELETING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (24, NEW.DVCO_ID);
+  END
+END^
+
+CREATE OR ALTER TRIGGER DEVOLUCIONES_COMPRAS_DET_PIE FOR DEVOLUCIONES_COMPRAS_DET
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
+AS
+BEGIN
+  IF (INSERTING OR DELETING OR OLD.DVCO_ID IS DISTINCT FROM NEW.DVCO_ID OR OLD.ARTI_COD IS DISTINCT FROM NEW.ARTI_COD
+      OR OLD.BODE_COD IS DISTINCT FROM NEW.BODE_COD OR OLD.DVCD_CANT IS DISTINCT FROM NEW.DVCD_CANT
+      OR OLD.DVCD_FACTOR IS DISTINCT FROM NEW.DVCD_FACTOR OR OLD.DVCD_LINORI IS DISTINCT FROM NEW.DVCD_LINORI
+      OR OLD.DVCD_ANULADO IS DISTINCT FROM NEW.DVCD_ANULADO) THEN
+  BEGIN
+    IF (NOT INSERTING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (24, OLD.DVCO_ID);
+    IF (NOT DELETING) THEN
+      EXECUTE PROCEDURE ANOTE_PIE_DOCUMENTO (24, NEW.DVCO_ID);
+  END
+END^
+
+-- Before a transaction that noted documents commits, their PIES_REMISION rows are written.
+CREATE OR ALTER TRIGGER PIES_REMISION_ANOTADOS
+ACTIVE ON TRANSACTION COMMIT POSITION 1
+AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PIES_POR_ANOTAR') IS NOT NULL) THEN
+    EXECUTE PROCEDURE ANOTE_PIES_REMISION;
 END^
 
 SET TERM ; ^

@@ -47,9 +47,9 @@
 -- Tfordencomp (also Tfsugproveedor, the suggested orders of ordenes_sugeridas.cpp),
 -- Tfdevolcomp and Tfcoticomp. The search and consultation windows approve a document
 -- or close an order (acciones_busqueda.cpp) and annul one (anulacion.cpp);
--- Tfcambiavence changes an invoice's due date; Tfdevolcomp's check (REVISE_DEVOLUCION,
--- through BLOQUEE_DOCUMENTO) locks the returned invoice or delivery with an update that
--- changes nothing. The taken quantities and FACO_DEVUELTO are written only by triggers
+-- Tfcambiavence changes an invoice's due date. A save locks each document it takes
+-- from, and an annulment the document it annuls, with an update that changes nothing
+-- (BLOQUEE_DOCUMENTO, 310_compras_servicios.sql). The taken quantities and FACO_DEVUELTO are written only by triggers
 -- and procedures (CRUCE_LINEA, RECRUCE_DOCUMENTO, CAMBIO_DESTINO, BORRE_DESTINO,
 -- RECALCULE_DEVUELTO, TOME_CANTIDAD).
 
@@ -553,3 +553,8 @@ CREATE EXCEPTION EX_COMPRAS_NUMERO_USADO '@1 No. @2 ya existe.';
 -- A save that takes from a source document more than it still has pending (CRUCE_LINEA,
 -- REVISE_DEVOLUCION): "La orden 0000000001 ya fue facturada por otro usuario."
 CREATE EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO '@1 @2 ya fue @3 por otro usuario.';
+
+-- A document another transaction holds while this one waits for it in turn (a true
+-- deadlock met by BLOQUEE_DOCUMENTO): "La remisión 0000000001 está siendo modificada por
+-- otro usuario. Vuelva a intentarlo."
+CREATE EXCEPTION EX_DOCUMENTO_OCUPADO '@1 @2 está siendo modificada por otro usuario. Vuelva a intentarlo.';

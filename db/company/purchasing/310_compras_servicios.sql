@@ -254,8 +254,8 @@ END^
 
 -- ==================================================================== row locks
 -- VERSION_FILA_COMPRA (TIPO, LINEA, ID): RDB$RECORD_VERSION of a purchase document's
--- header (LINEA 0, ID the document's id) or line (LINEA 1, ID the line's row key); NULL
--- when there is no such row. The retry loops below compare it before and after a
+-- header (LINEA 0, ID the document's id; also a sample delivery's, type 48) or line (LINEA
+-- 1, ID the line's row key); NULL when there is no such row. The retry loops below compare it before and after a
 -- conflict.
 CREATE OR ALTER PROCEDURE VERSION_FILA_COMPRA (TIPO INTEGER, LINEA SMALLINT, ID INTEGER)
 RETURNS (VERSION BIGINT)
@@ -269,6 +269,7 @@ BEGIN
     ELSE IF (TIPO = 23) THEN SELECT RDB$RECORD_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = :ID INTO :VERSION;
     ELSE IF (TIPO = 24) THEN SELECT RDB$RECORD_VERSION FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID INTO :VERSION;
     ELSE IF (TIPO = 25) THEN SELECT RDB$RECORD_VERSION FROM COTIZACION_PROVEEDOR WHERE COPR_ID = :ID INTO :VERSION;
+    ELSE IF (TIPO = 48) THEN SELECT RDB$RECORD_VERSION FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID INTO :VERSION;
   END
   ELSE
   BEGIN
@@ -382,13 +383,70 @@ BEGIN
   EXECUTE PROCEDURE TOME_CANTIDAD (TIPOORI, TIPODES, IDLIN, CANT) RETURNING_VALUES :EXCESO;
 END^
 
--- BLOQUEE_DOCUMENTO (TIPO, ID): locks the header of a document (invoice 21 or delivery
--- 22) until the end of the transaction, waiting for another transaction that holds it;
--- EXISTE 1 when the document exists, 0 when not (nothing locked). Recomputations that
--- read and rewrite a whole document's figures (the returned quantities) take this lock
--- first, so that two of them over one document run one after the other and the second
--- reads what the first committed. The UPDATE that locks is made with the transaction's
--- context variable ACTUALIZACION_INTERNA set, so that it leaves no audit row.
+-- DOCUMENTO_COMPRA (TIPO, ID): the header of a purchase document (21 to 25): prefix,
+-- number, date, supplier, annulled flag and run (0 for quotations and when none). No row
+-- for an unknown document or type.
+CREATE OR ALTER PROCEDURE DOCUMENTO_COMPRA (TIPO INTEGER, ID INTEGER)
+RETURNS (
+  PREFIJO    VARCHAR(4),
+  NUMERO     VARCHAR(6),
+  FECHA      DATE,
+  NIT        VARCHAR(20),
+  ANULADO    CHAR(1),
+  CONSOLIDA  INTEGER)
+AS
+BEGIN
+  IF (TIPO = 21) THEN
+    FOR SELECT PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT, FACO_ANULADO, FACO_CONSOLIDA
+          FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
+         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
+  ELSE IF (TIPO = 22) THEN
+    FOR SELECT PREF_PRE, REPR_NUMERO, REPR_FECHA, TERC_NIT, REPR_ANULADO, REPR_CONSOLIDA
+          FROM REMISION_PROVEEDOR WHERE REPR_ID = :ID
+         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
+  ELSE IF (TIPO = 23) THEN
+    FOR SELECT PREF_PRE, ORDC_NUMERO, ORDC_FECHA, TERC_NIT, ORDC_ANULADO, ORDC_CONSOLIDA
+          FROM ORDENES_COMPRA WHERE ORDC_ID = :ID
+         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
+  ELSE IF (TIPO = 24) THEN
+    FOR SELECT PREF_PRE, DVCO_NUMERO, DVCO_FECHA, TERC_NIT, DVCO_ANULADO, DVCO_CONSOLIDA
+          FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
+         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
+  ELSE IF (TIPO = 25) THEN
+    FOR SELECT PREF_PRE, COPR_NUMERO, COPR_FECHA, TERC_NIT, COPR_ANULADO, 0
+          FROM COTIZACION_PROVEEDOR WHERE COPR_ID = :ID
+         INTO :PREFIJO, :NUMERO, :FECHA, :NIT, :ANULADO, :CONSOLIDA DO SUSPEND;
+END^
+
+-- NOMBRE_DOCUMENTO (TIPO): how a refusal names a document of type TIPO ("La remisión").
+CREATE OR ALTER FUNCTION NOMBRE_DOCUMENTO (TIPO INTEGER)
+RETURNS VARCHAR(30)
+AS
+BEGIN
+  RETURN DECODE(TIPO, 21, 'La factura', 22, 'La remisión', 23, 'La orden', 24, 'La devolución',
+                25, 'La cotización', 48, 'La entrega de muestras', 'El documento');
+END^
+
+-- BLOQUEE_DOCUMENTO (TIPO, ID): locks the header of a document (a purchase document 21 to
+-- 25, or a sample delivery 48) until the end of the transaction, waiting for another
+-- transaction that holds it; EXISTE 1 when the document exists, 0 when not (nothing
+-- locked) or of another type. A header this transaction holds already (its newest version
+-- is this transaction's) is not written again.
+-- Who takes it, always before anything else the work writes, so that two users meeting on
+-- one document go one after the other and the second sees what the first committed:
+-- * a save that takes from other documents, on each source: the header of an invoice,
+--   delivery or order on every source of its run as it is saved (BLOQUEE_FUENTES), a
+--   return on its invoice and delivery (FUENTE_VIVA), each crossing on its source again
+--   (FUENTE_VIVA, CRUCE_LINEA);
+-- * an annulment or deletion, on its document, before its use test (anulacion.cpp);
+-- * recomputations that read and rewrite a whole document's figures (the returned
+--   quantities, RECALCULE_DEVUELTO, REVISE_DEVOLUCION) and the application of a return
+--   against its invoice in payables (aplicacion_devolucion.cpp).
+-- The UPDATE that locks is made with the transaction's context variable
+-- ACTUALIZACION_INTERNA set, so that it leaves no audit row. A lock that cannot be had
+-- (a true deadlock: the holder waits for this transaction) is refused naming the document
+-- (EX_DOCUMENTO_OCUPADO: "La remisión 0000000001 está siendo modificada por otro
+-- usuario. Vuelva a intentarlo."): this transaction is to be rolled back and tried again.
 CREATE OR ALTER PROCEDURE BLOQUEE_DOCUMENTO (TIPO INTEGER, ID INTEGER)
 RETURNS (EXISTE SMALLINT)
 AS
@@ -397,9 +455,10 @@ AS
   DECLARE VARIABLE VERSION_VISTA BIGINT;
   DECLARE VARIABLE VERSION_AHORA BIGINT;
   DECLARE VARIABLE NADA INTEGER;
+  DECLARE VARIABLE CODIGO VARCHAR(20);
 BEGIN
   EXISTE = 0;
-  IF (TIPO NOT IN (21, 22)) THEN
+  IF (ID IS NULL OR TIPO IS NULL OR TIPO NOT IN (21, 22, 23, 24, 25, 48)) THEN
     EXIT;
   WHILE (EXISTE = 0) DO
   BEGIN
@@ -410,13 +469,23 @@ BEGIN
       IF (AUSENTE >= 3) THEN
         EXIT;
     END
+    ELSE IF (VERSION_VISTA = CURRENT_TRANSACTION) THEN
+      EXISTE = 1;
     ELSE
     BEGIN
       NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', 'S');
       IF (TIPO = 21) THEN
         UPDATE FACTURAS_COMPRA SET FACO_DEVUELTO = FACO_DEVUELTO WHERE FACO_ID = :ID;
-      ELSE
+      ELSE IF (TIPO = 22) THEN
         UPDATE REMISION_PROVEEDOR SET REPR_APROBADO = REPR_APROBADO WHERE REPR_ID = :ID;
+      ELSE IF (TIPO = 23) THEN
+        UPDATE ORDENES_COMPRA SET ORDC_ANULADO = ORDC_ANULADO WHERE ORDC_ID = :ID;
+      ELSE IF (TIPO = 24) THEN
+        UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = DVCO_ANULADO WHERE DVCO_ID = :ID;
+      ELSE IF (TIPO = 25) THEN
+        UPDATE COTIZACION_PROVEEDOR SET COPR_ANULADO = COPR_ANULADO WHERE COPR_ID = :ID;
+      ELSE
+        UPDATE ENTREGA_MUESTRAS SET ENMU_ANULADO = ENMU_ANULADO WHERE ENMU_ID = :ID;
       IF (ROW_COUNT > 0) THEN
         EXISTE = 1;
       NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
@@ -425,7 +494,14 @@ BEGIN
         NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);
         EXECUTE PROCEDURE VERSION_FILA_COMPRA (TIPO, 0, ID) RETURNING_VALUES :VERSION_AHORA;
         IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) THEN
-          EXCEPTION;
+        BEGIN
+          CODIGO = NULL;
+          IF (TIPO = 48) THEN
+            SELECT PREF_PRE || ENMU_NUMERO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID INTO :CODIGO;
+          ELSE
+            SELECT FIRST 1 PREFIJO || NUMERO FROM DOCUMENTO_COMPRA (:TIPO, :ID) INTO :CODIGO;
+          EXCEPTION EX_DOCUMENTO_OCUPADO USING (NOMBRE_DOCUMENTO(TIPO), COALESCE(CODIGO, ID));
+        END
       END
       WHEN GDSCODE NO_CUR_REC DO
         NADA = RDB$SET_CONTEXT('USER_TRANSACTION', 'ACTUALIZACION_INTERNA', NULL);

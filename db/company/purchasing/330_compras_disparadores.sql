@@ -14,9 +14,10 @@
 --   An exhausted series (EX_CONSECUTIVO_AGOTADO) or a duplicate number undoes the insert.
 -- * AFTER INSERT, UPDATE, DELETE: the audit row (AUDITE_COMPRA) and, for invoices,
 --   deliveries and orders, the crossings of the header's run (CAMBIO_DESTINO,
---   BORRE_DESTINO, 320_compras_pendientes.sql); for returns, the returned quantities of
---   the invoice and delivery they name (RECALCULE_DEVUELTO), and a return saved against
---   a source annulled meanwhile is refused (FUENTE_VIVA).
+--   BORRE_DESTINO, 320_compras_pendientes.sql), the run's sources locked first as the
+--   document is saved (BLOQUEE_FUENTES: before its lines write anything); for returns,
+--   the invoice and delivery they name locked, a source annulled meanwhile refused
+--   (FUENTE_VIVA), and their returned quantities (RECALCULE_DEVUELTO).
 --
 -- Every line table:
 -- * BEFORE INSERT: a line without row key takes one from the table's generator; taken
@@ -73,8 +74,12 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
   IF (INSERTING) THEN
+  BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (21, 'I', NULL, NEW.FACO_ID, NULL, NEW.FACO_ANULADO,
       NEW.PREF_PRE || NEW.FACO_NUMERO);
+    IF (NEW.FACO_ID > 0 AND NEW.FACO_ANULADO <> 'S') THEN
+      EXECUTE PROCEDURE BLOQUEE_FUENTES (21, NEW.FACO_CONSOLIDA);
+  END
   ELSE IF (UPDATING) THEN
   BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (21, 'U', OLD.FACO_ID, NEW.FACO_ID, OLD.FACO_ANULADO, NEW.FACO_ANULADO,
@@ -173,8 +178,12 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
   IF (INSERTING) THEN
+  BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (22, 'I', NULL, NEW.REPR_ID, NULL, NEW.REPR_ANULADO,
       NEW.PREF_PRE || NEW.REPR_NUMERO);
+    IF (NEW.REPR_ID > 0 AND NEW.REPR_ANULADO <> 'S') THEN
+      EXECUTE PROCEDURE BLOQUEE_FUENTES (22, NEW.REPR_CONSOLIDA);
+  END
   ELSE IF (UPDATING) THEN
   BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (22, 'U', OLD.REPR_ID, NEW.REPR_ID, OLD.REPR_ANULADO, NEW.REPR_ANULADO,
@@ -273,8 +282,12 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
   IF (INSERTING) THEN
+  BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (23, 'I', NULL, NEW.ORDC_ID, NULL, NEW.ORDC_ANULADO,
       NEW.PREF_PRE || NEW.ORDC_NUMERO);
+    IF (NEW.ORDC_ID > 0 AND NEW.ORDC_ANULADO <> 'S') THEN
+      EXECUTE PROCEDURE BLOQUEE_FUENTES (23, NEW.ORDC_CONSOLIDA);
+  END
   ELSE IF (UPDATING) THEN
   BEGIN
     EXECUTE PROCEDURE AUDITE_COMPRA (23, 'U', OLD.ORDC_ID, NEW.ORDC_ID, OLD.ORDC_ANULADO, NEW.ORDC_ANULADO,
@@ -372,6 +385,24 @@ BEGIN
   BEGIN
     EXECUTE PROCEDURE NUMERO_DOCUMENTO (24, NEW.PREF_PRE, NEW.DVCO_NUMERO) RETURNING_VALUES :NUMERO;
     NEW.DVCO_NUMERO = NUMERO;
+  END
+END^
+
+-- A return naming a delivery made from an invoice gives back goods that invoice billed:
+-- it names the invoice too (FACTURA_DE_REMISION, 320_compras_pendientes.sql), whose
+-- return it is for the supplier, the returned units and the posting.
+CREATE TRIGGER DEVOLUCIONES_COMPRAS_FACTURA FOR DEVOLUCIONES_COMPRAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+  DECLARE VARIABLE FACTURA INTEGER;
+BEGIN
+  IF (COALESCE(NEW.DVCO_REMID, 0) <= 0) THEN
+    EXIT;
+  FACTURA = FACTURA_DE_REMISION(NEW.DVCO_REMID);
+  IF (FACTURA IS NOT NULL AND NEW.DVCO_FACTID IS DISTINCT FROM FACTURA) THEN
+  BEGIN
+    NEW.DVCO_FACTID = FACTURA;
+    NEW.DVCO_FACTURA = (SELECT PREF_PRE || FACO_NUMERO FROM FACTURAS_COMPRA WHERE FACO_ID = :FACTURA);
   END
 END^
 

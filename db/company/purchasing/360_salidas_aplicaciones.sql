@@ -16,6 +16,8 @@
 -- application with id 0 is one being prepared: it advances no series and writes no audit
 -- row.
 --
+-- A line settling a purchase invoice or return locks it before it counts (below).
+--
 -- Who writes them: SALIDAS and SALIDAS_DETALLE are written by the copy into the stock
 -- company (purchasing/copia_existencias.cpp, from Tfdevolcomp and the return's
 -- consultation), which also annuls a copy. APLICACION_PROVEDOR and
@@ -207,6 +209,26 @@ AS
 BEGIN
   IF (NEW.APPR_ID <> 0 AND NEW.PREF_PRE IS NOT NULL) THEN
     EXECUTE PROCEDURE AVANCE_CONSECUTIVO (NEW.TIDO_COD, NEW.PREF_PRE, NEW.APPR_NUMERO);
+END^
+
+-- A line that settles a purchase invoice or return locks that document first
+-- (FUENTE_VIVA, 320_compras_pendientes.sql), before its settlement is counted: two
+-- settlements of one document, or a settlement and the document's annulment or return,
+-- go one after the other, so a save that reads the balance again before its commit reads
+-- it whole; a document annulled meanwhile is refused ("La factura 0001000009 ya fue
+-- anulada por otro usuario."). Lines of an application being prepared (id 0) and
+-- annulled lines lock nothing.
+CREATE TRIGGER APLICACION_PROVEEDOR_DET_BLOQ FOR APLICACION_PROVEEDOR_DETALLE
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.APPR_ID = 0 OR NEW.APPD_TIPODOC NOT IN (21, 24) OR COALESCE(NEW.APPD_ANULADO, 'N') = 'S') THEN
+    EXIT;
+  IF (UPDATING) THEN
+    IF (OLD.APPR_ID = NEW.APPR_ID AND OLD.APPD_TIPODOC = NEW.APPD_TIPODOC AND OLD.APPD_IDDOC IS NOT DISTINCT FROM NEW.APPD_IDDOC
+        AND COALESCE(OLD.APPD_ANULADO, 'N') = COALESCE(NEW.APPD_ANULADO, 'N')) THEN
+      EXIT;
+  EXECUTE PROCEDURE FUENTE_VIVA (NEW.APPD_TIPODOC, NEW.APPD_IDDOC);
 END^
 
 CREATE TRIGGER APLICACION_PROVEDOR_AIUD FOR APLICACION_PROVEDOR

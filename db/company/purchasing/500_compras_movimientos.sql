@@ -9,6 +9,10 @@
 -- * Invoice lines enter only while COMPRAS / FACTURAS "AFECTAR INVENTARIO CON LA FACTURA"
 --   is "SI" and the invoice's lines were not taken from supplier deliveries (whose own
 --   lines moved the goods already).
+-- * A return line leaves with the units of it that came in: of an invoice line that moved
+--   no stock, what the deliveries made from it received; units never received go back as
+--   a credit alone (SALIDAS_DEVOLUCIONES, 320_compras_pendientes.sql, which also writes
+--   the rows of the invoice's other returns again when what came in changes).
 -- * Lines of a header with id 0 (not yet saved) move nothing; when the header takes its id
 --   the lines follow (cascade) and write their rows then.
 -- * A changed line rewrites its row; a deleted line deletes it; annulling the document
@@ -73,6 +77,18 @@ BEGIN
     NEW.FCDE_LOTE, NEW.LOTE_VENCE, :FECHA, CAST(NEW.FCDE_CANT AS DOUBLE PRECISION) * NEW.FCDE_FACTOR, :COSTO);
 END^
 
+-- What the deliveries made from an invoice line received changed: the stock exits of the
+-- invoice's returns follow (what came in of the line is what they received).
+CREATE TRIGGER FACTURAS_COMPRAS_DETALLE_DEV FOR FACTURAS_COMPRAS_DETALLE
+ACTIVE AFTER UPDATE POSITION 30
+AS
+BEGIN
+  IF (NEW.FCDE_REMISIONADO IS DISTINCT FROM OLD.FCDE_REMISIONADO
+      AND EXISTS (SELECT 1 FROM DEVUELTO_LINEA WHERE DELI_TIPO = 21 AND DELI_FUENTE = NEW.FACO_ID
+                                                 AND DELI_LINEA = NEW.FCDE_ID)) THEN
+    EXECUTE PROCEDURE SALIDAS_DEVOLUCIONES (NEW.FACO_ID, NEW.FCDE_ID);
+END^
+
 -- Annulment deletes the invoice's rows; a new date moves them.
 CREATE TRIGGER FACTURAS_COMPRA_MOV FOR FACTURAS_COMPRA
 ACTIVE AFTER UPDATE POSITION 20
@@ -94,6 +110,7 @@ AS
   DECLARE VARIABLE ANULADO CHAR(1);
   DECLARE VARIABLE INCLUIDOS CHAR(1);
   DECLARE VARIABLE COSTO NUMERIC(15,4);
+  DECLARE VARIABLE SALE NUMERIC(18,8);
 BEGIN
   -- Changes of other columns (quantities taken by other documents ...) move nothing.
   IF (UPDATING AND NEW.DVCO_ID IS NOT DISTINCT FROM OLD.DVCO_ID
@@ -119,8 +136,12 @@ BEGIN
   SELECT COSTO FROM COSTO_LINEA_COMPRA(NEW.DVCD_PRUNIT, NEW.DVCD_DTOPORC, NEW.DVCD_IVAPORC,
                                        NEW.DVCD_CONSUMO, NEW.DVCD_FACTOR, :INCLUIDOS, NEW.DVCD_CANT)
     INTO :COSTO;
+  -- The line's base units less those it gives back of invoice lines and that never came in.
+  SALE = CANT_BASE(NEW.DVCD_CANT, NEW.DVCD_FACTOR)
+         - (SELECT COALESCE(SUM(X.DELI_CANT - X.DELI_SALE), 0) FROM DEVUELTO_LINEA X
+             WHERE X.DVCD_ID = NEW.DVCD_ID AND X.DELI_TIPO = 21);
   EXECUTE PROCEDURE MUEVA_ARTICULO_COMPRA (24, NEW.DVCO_ID, NEW.DVCD_ID, NEW.ARTI_COD, NEW.BODE_COD,
-    NEW.DVCD_LOTE, NULL, :FECHA, -(NEW.DVCD_CANT * NEW.DVCD_FACTOR), :COSTO);
+    NEW.DVCD_LOTE, NULL, :FECHA, -SALE, :COSTO);
 END^
 
 CREATE TRIGGER DEVOLUCIONES_COMPRAS_MOV FOR DEVOLUCIONES_COMPRAS
