@@ -616,6 +616,29 @@ TEST_F(SettlementTest, ASettlementSavedWhileTheSheetIsBeingAnnulledWaitsForTheAn
     }
 }
 
+// The other order: another user's settlement holds the sheet when it is annulled from the
+// settlement search. The annulment waits for it, then annuls the sheet as that settlement
+// left it.
+TEST_F(SettlementTest, AnAnnulmentWhileASettlementIsSavedWaitsForItAndKeepsIt) {
+    auto otro = s.layout.attachCompany();
+    fb::Transaction tr(*otro);
+    otro->exec(tr, "execute procedure bloquee_rutero(900, 1)");
+    otro->exec(tr, "update rutero set rute_gastos = 80 where rute_id = 900");
+    fdmfact->legalizar_rutero = true;
+    auto b = abra(s, new Tfbuscrutero);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->resultado->locate(L("RUTE_ID"), fb::Value(900)));
+    guion.yes();
+    const auto r = testsupport::whileBRunsHere(
+        s.layout.companyPath(), [&] { tecla(b->DBGridEh1, Qt::Key_F3); }, [&] { tr.commit(); });
+    EXPECT_TRUE(r.bWaited);
+    EXPECT_EQ(guion.last(), L("Esta seguro de anular el rutero 0000000900?"));   // nothing told after it
+    EXPECT_EQ(uno("select rute_anulado || '|' || cast(rute_gastos as integer) from rutero where rute_id = 900"),
+              L("S|80"));
+    b->closeWindow();
+    vuelva(s);
+}
+
 TEST_F(SettlementTest, ASheetWithoutInvoicesIsNotSaved) {
     sql("delete from rutero_detalle where rute_id = 900");
     auto w = legalice();
