@@ -25,14 +25,15 @@
 --   SALDO (0 without a row); LOTE_MUESTRAS (ID, ARTICULO) the lots with a balance, the
 --   earliest expiry first.
 -- * Samples passed on are taken from what the vendor holds: a customer line written live
---   locks its delivery's header first (REVISE_ENTREGA_MUESTRAS, BLOQUEE_FILA), refuses a
---   delivery annulled or gone ("La entrega de muestras 0001-000001 ya fue anulada: no se
---   grabó la entrega al cliente.") and, once written, one whose live customer lines of the
---   article and lot pass what its live lines delivered (EX_MUESTRAS_SIN_SALDO, naming the
---   delivery, the article and the balance the line found). Two passings of one delivery
---   saved at once run one after the other; so do a passing and the delivery's annulment.
---   The window that writes them runs REVISE_ENTREGA_MUESTRAS itself before its apply
---   writes anything (the header goes with its lines).
+--   locks its delivery's header first (REVISE_ENTREGA_MUESTRAS, through
+--   BLOQUEE_DOCUMENTO as the delivery's annulment does), refuses a delivery annulled or
+--   gone ("La entrega de muestras 0001-000001 ya fue anulada: no se grabó la entrega al
+--   cliente.") and, once written, one whose live customer lines of the article and lot
+--   pass what its live lines delivered (EX_MUESTRAS_SIN_SALDO, naming the delivery, the
+--   article and the balance the line found). Two passings of one delivery saved at once
+--   run one after the other; so do a passing and the delivery's annulment. The window
+--   that writes them runs REVISE_ENTREGA_MUESTRAS itself before its apply writes anything
+--   (the header goes with its lines).
 -- * BODEGA_FACTURACION (ARTICULO, FECHA, SUCURSAL, BODEGA, MODO): the warehouse a sales
 --   line takes: BODEGA itself when SUCURSAL is 0 or BODEGA belongs to that branch or to
 --   branch 0; else the branch's lowest-coded warehouse with stock of the article at the
@@ -327,7 +328,8 @@ BEGIN
 END^
 
 -- REVISE_ENTREGA_MUESTRAS (ID): locks the delivery's header until the end of the
--- transaction and refuses a delivery that is annulled or gone.
+-- transaction (BLOQUEE_DOCUMENTO, as its annulment does) and refuses a delivery that is
+-- annulled or gone.
 CREATE OR ALTER PROCEDURE REVISE_ENTREGA_MUESTRAS (ID INTEGER)
 AS
   DECLARE VARIABLE NOMBRE VARCHAR(40) = 'La entrega de muestras';
@@ -336,7 +338,7 @@ AS
 BEGIN
   SELECT 'La entrega de muestras ' || PREF_PRE || '-' || ENMU_NUMERO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID
     INTO :NOMBRE;
-  EXECUTE PROCEDURE BLOQUEE_FILA ('ENTREGA_MUESTRAS', 'ENMU_ID', :ID, :NOMBRE) RETURNING_VALUES :EXISTE;
+  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (48, :ID) RETURNING_VALUES :EXISTE;
   IF (EXISTE = 0) THEN
     EXCEPTION EX_MUESTRAS_ENTREGA_ANULADA USING (NOMBRE, 'eliminada');
   SELECT ENMU_ANULADO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID INTO :ANULADO;
