@@ -208,6 +208,45 @@ TEST_F(LibroTest, APostingThatFailedInOneBookIsPostedThereOnceTheCauseIsPutRight
             }
 }
 
+// The program ended after the save of a delivery whose NIIF part failed, before its voucher:
+// the next start makes the voucher of its local part and keeps it owing the NIIF part; once
+// the account is back, the start after posts that part, its review showing both books.
+TEST_F(LibroTest, ASaveEndedBeforeItsVoucherWithItsNiifPartFailingEndsPostedInBothBooks) {
+    revision(22, true);   // the save stores its posting and its owed row for after its commit
+    quite(22, true);
+    const int id = remision("1", true);
+    revision(22, false);
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(pendiente(22, id), "1/1");
+    EXPECT_EQ(lineas_vivas(22, id), "0/0");
+
+    EXPECT_EQ(inicio(), QStringList{QStringLiteral("Siguen con la contabilización pendiente: ") + nombre(22, id) +
+                                    QStringLiteral(" (") + error_cxp(true) + QStringLiteral(").")});
+    EXPECT_EQ(pendiente(22, id), "1/0");
+    EXPECT_EQ(lineas_vivas(22, id), "3/0");
+    const QString voucher = consecutivo(22, id);
+
+    devuelva(22, true);
+    revision(22, true);
+    QString revisada;
+    guion.modal([&](kit::Window* w) {
+        // The posting under review: the voucher's local lines and the NIIF lines added.
+        revisada = uno("select sum(iif(d.cnde_item < 100000, 1, 0)) || '/' || sum(iif(d.cnde_item >= 100000, 1, 0)) "
+                       "from contabilizacion_det d join contabilizacion c on c.cntb_id = d.cntb_id where "
+                       "c.cntb_tiporef = 22 and c.cntb_idref = ? and c.cntb_procesado = 'N'",
+                       {id});
+        w->done(kit::Cancelled);
+    });
+    EXPECT_EQ(inicio(), QStringList{QStringLiteral("Se contabilizaron los documentos que habían quedado grabados sin su "
+                                                   "contabilización: ") +
+                                    fdm->num_documento(22, id) + u'.'});
+    EXPECT_EQ(revisada, "3/3");
+    EXPECT_EQ(pendiente(22, id), "0/0");
+    EXPECT_EQ(consecutivo(22, id), voucher);
+    EXPECT_EQ(lineas_vivas(22, id), "3/3");
+    EXPECT_EQ(libros(), (QStringList{"14350501=1000.00", "24080501=190.00", "23359501=-1190.00"}));
+}
+
 TEST_F(LibroTest, ADocumentAnnulledWhileOwedInABookIsNeverPosted) {
     for (const Clase& c : kClases)
         for (const bool niif : {true, false}) {
