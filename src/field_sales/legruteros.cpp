@@ -120,6 +120,7 @@ Tflegruteros::Tflegruteros(QWidget* parent) : TMarcoCaptura(parent, C("Flegruter
     CRuterodet->setCascadeDeletes(true);
     ruteros::campos_rutero(CRutero);
     ruteros::campos_lineas(CRuterodet);
+    ruteros::bloquee_al_grabar(*CRutero, true);
     campos_devolucion(CDevolucion);
     campos_recibo(CRecibo);
     campos_refactura(CRefactura);

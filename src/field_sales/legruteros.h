@@ -5,8 +5,9 @@
 // opens on the id in Tfdmfact.id_rutero and writes the sheet with its invoice lines and
 // the four nested sets (RUTERO_DEVOLUCION and RUTERO_RECIBO under each invoice line,
 // RUTERO_REFACTURA and RUTERO_OTROS_RECIBOS under the sheet) in one apply, then prints
-// the valued sheet (Tfimprutero). It makes no receipt, return or invoice and posts
-// nothing. The figures are liquidacion.h's.
+// the valued sheet (Tfimprutero). The save locks the sheet first and writes nothing into
+// one annulled or closed meanwhile (its typing stays in the window). It makes no receipt,
+// return or invoice and posts nothing. The figures are liquidacion.h's.
 
 #include "field_sales/liquidacion.h"
 #include "shell/marcos.h"

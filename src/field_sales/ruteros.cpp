@@ -134,6 +134,15 @@ void conductor_cambiado(ds::ClientDataset& rutero, ds::Field& f, QWidget* ventan
     }
 }
 
+void bloquee_al_grabar(ds::ClientDataset& rutero, bool abierto) {
+    rutero.beforeWrite = [&rutero, abierto](fb::Transaction& tr) {
+        // A sheet never stored (its row is an insert) has nothing to lock yet.
+        if (rutero.isEmpty() || rutero.rowStatus() == ds::RowStatus::Inserted) return;
+        rutero.database()->exec(tr, C("execute procedure bloquee_rutero(?, ?)"),
+                                {rutero.field(C("RUTE_ID")).value(), abierto ? 1 : 0});
+    };
+}
+
 } // namespace ruteros
 
 // ==================================================================== capture
@@ -152,6 +161,7 @@ Tfruteros::Tfruteros(QWidget* parent) : TMarcoCaptura(parent, C("Fruteros"), C("
     CRutero->setCascadeDeletes(true);
     ruteros::campos_rutero(CRutero);
     ruteros::campos_lineas(CRuterodet);
+    ruteros::bloquee_al_grabar(*CRutero, false);
     CRuterodet->addCalcField(C("SUBZONA"), ds::FieldType::Text, 4);
     CRuterodet->addCalcField(C("PESO"), ds::FieldType::Decimal).setDecimals(2);
     CRutas = datos(C("CRutas"), C("SELECT RUTA_ID, RUTA_NOM FROM RUTAS_ENTREGA ORDER BY RUTA_ID"));

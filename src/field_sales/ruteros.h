@@ -9,7 +9,9 @@
 // are invoices looked up by prefix and number (RUTERO_FACTURA); the picker offers the
 // invoices of a date span (FACTURAS_RUTERO) and hands back one invoice (result 2) or a
 // run of CONSOLIDE_FALTANTES rows (result 1), which the capture reads and deletes. F2
-// writes the sheet with its lines in one apply and prints it (Tfimprutero).
+// writes the sheet with its lines in one apply and prints it (Tfimprutero); the database
+// refuses a line whose invoice another live sheet took or that was annulled meanwhile,
+// and a stored sheet annulled meanwhile, naming them, and nothing is written.
 
 #include "shell/marcos.h"
 
@@ -44,6 +46,10 @@ QWidget* panel_anulado(QWidget* ventana, QLabel*& razon);
 // RUTE_CONDUCTOR changed to `f`: the driver's name into RUTE_NOMCOND of `rutero`; an
 // unknown driver: "No se encontró el conductor." and the name cleared.
 void conductor_cambiado(ds::ClientDataset& rutero, ds::Field& f, QWidget* ventana);
+// Makes every save of `rutero` that writes a stored sheet lock it first, in the save's
+// transaction before any row is written, and refuse it (nothing written, the changes kept
+// pending) when it was annulled meanwhile, or closed when `abierto` (BLOQUEE_RUTERO).
+void bloquee_al_grabar(ds::ClientDataset& rutero, bool abierto);
 } // namespace ruteros
 
 class Tfruteros : public TMarcoCaptura {

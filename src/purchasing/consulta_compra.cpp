@@ -6,6 +6,7 @@
 #include "platform/kit/dialogs.h"
 #include "purchasing/fdmcmp.h"
 #include "shell/consulta_documento.h"
+#include "shell/contabilizacion.h"
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
@@ -157,13 +158,22 @@ void TMarcoConsulta::abra_consulta(const std::function<void()>& despues) {
 
 void TMarcoConsulta::contabilidad() {
     if (!BContabilidad || !BContabilidad->isEnabled()) return;
-    if (consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla), QString::fromLatin1(clase.campo_id),
-                                        nombre(clase.prefijo_campos, "ANULADO"), this))
+    // A document whose posting is owed (never run, or failed in a book) is posted first,
+    // in what it owes; otherwise its voucher is opened, or an annulled one refused.
+    const std::optional<contabilizacion::Debida> debida = contabilizacion::debida(fdm->Velmora, clase.tipo, id);
+    if (!debida && consulta::comprobante_o_anulado(clase.tipo, id, QString::fromLatin1(clase.tabla),
+                                                   QString::fromLatin1(clase.campo_id),
+                                                   nombre(clase.prefijo_campos, "ANULADO"), this))
         return;
     // No voucher yet: posted now, then shown. The interface choice tells why it gives none.
-    const int interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
-    if (interfaz == 0) return;
-    fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
+    // The NIIF part owed alone goes through the interface its local part was posted with.
+    int interfaz = 0;
+    if (debida != contabilizacion::Debida::SoloNiif) {
+        interfaz = fdmcmp->abre_interfaz(clase.tipo, CFactura->field(QStringLiteral("PREF_PRE")).asString(), true);
+        if (interfaz == 0) return;
+    }
+    if (debida) fdmcmp->contabilice_debida(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
+    else fdmcmp->contabilice_documento(clase.tipo, id, interfaz, campo("FECHA").asDate(), this);
     if (consulta::abra_comprobante(clase.tipo, id, this)) return;
     // Not posted: the posting's errors were shown; without any, the user is told.
     const bool con_errores = !fdm->Velmora

@@ -198,6 +198,11 @@ void Tfdmcmp::contabilice_debidas(QWidget* dueno) {
     contabilizacion::contabilice_debidas(*CContacmp, procedimientos, dueno);
 }
 
+void Tfdmcmp::contabilice_debida(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno) {
+    if (const contabilizacion::Procedimientos* p = procedimientos(tido))
+        contabilizacion::contabilice_debida(*CContacmp, *p, id, interfaz, fecha, dueno);
+}
+
 void Tfdmcmp::contabilice_al_grabar(fb::Transaction& tr, int tido, int id, int interfaz, const QDate& fecha) {
     if (const contabilizacion::Procedimientos* p = procedimientos(tido))
         contabilizacion::contabilice_al_grabar(tr, *p, id, interfaz, fecha);

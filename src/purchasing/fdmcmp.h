@@ -105,10 +105,14 @@ public:
     // its posting, or what is owed of it (contabilizacion::contabilice_al_grabar); the
     // contabilice_documento after the save does the rest.
     void contabilice_al_grabar(fb::Transaction& tr, int tido, int id, int interfaz, const QDate& fecha);
-    // The start-up's step: every invoice, delivery and return whose save recorded its
-    // posting as owed and whose posting never ran is posted and listed
+    // The start-up's step: every invoice, delivery and return whose posting is owed (its
+    // save recorded it and it never ran, or it failed in a book) is posted and listed
     // (contabilizacion::contabilice_debidas).
     void contabilice_debidas(QWidget* dueno = nullptr);
+    // What invoice, delivery or return `id` of type `tido` owes of its posting, posted now
+    // as the start-up posts it (contabilizacion::contabilice_debida); `interfaz` for one owed
+    // whole.
+    void contabilice_debida(int tido, int id, int interfaz, const QDate& fecha, QWidget* dueno = nullptr);
 
     // Supplier rating: the criteria (CRITERIOS_PROVEEDOR by code) and one supplier's ratings
     // (PROVEEDOR_CALIFICACION of :NIT) with the calculated fields Criterio (the criterion's

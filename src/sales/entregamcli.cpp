@@ -121,6 +121,12 @@ Tfentregamcli::Tfentregamcli(QWidget* parent)
     CEntregaCli->field(C("ENMC_FECHA")).onChange = [](ds::Field& f) { fdm->valide_fecha(f); };
     CEntregaCli->field(C("ENMC_CANT")).onChange = [this](ds::Field& f) { cantidad_cambiada(f); };
     CEntregaCli->beforePost = [this](ds::ClientDataset& d) { antes_de_grabar_linea(d); };
+    // The delivery locked and read again before the save writes anything: one annulled
+    // meanwhile is refused, and another passing of its samples under way ends first (the
+    // database then holds the line to what is left).
+    CEntrega->beforeWrite = [this](fb::Transaction& tr) {
+        fdm->Velmora.exec(tr, L("execute procedure revise_entrega_muestras(?)"), {id_});
+    };
     valide = [this] { return valide_linea(); };
     despues_de_grabar = [this] { tras_grabar(); };
     connect(this, &kit::Window::activated, this, [this] {

@@ -2,8 +2,9 @@
 // Samples a vendor passes on to a customer (`Tfentregamcli`, document type 49): one
 // customer line under a sample delivery, its quantity held to what the vendor still holds
 // of the article and lot (in base units, after the window's other lines; tested when the
-// quantity is typed and again at the save), saved with the delivery, posted (49), printed; the window
-// then closes.
+// quantity is typed and again at the save, and by the database under the delivery's lock
+// in the save's transaction, which also refuses a delivery annulled meanwhile), saved with
+// the delivery, posted (49), printed; the window then closes.
 
 #include "shell/marcos.h"
 

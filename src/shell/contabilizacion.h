@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -26,8 +27,11 @@ namespace contabilizacion {
 // `debida`: the type's saves post the document in their own transaction
 // (`contabilice_al_grabar`), or else record the posting as owed (`deba`);
 // `contabilice_y_procese` clears the mark in the transaction of CONTABILIZA_PENDIENTE (after
-// a review or an error message too), or once the posting answered nothing; a posting that
-// fails leaves it.
+// a review too), or once the posting answered nothing. A posting that fails in a book leaves
+// the document owed in that book: its local part failing, owed whole (nothing is posted);
+// its NIIF part failing, the voucher is made of its local part and the mark owes the NIIF
+// part alone, which a later posting adds to that voucher without posting the local book
+// again. A posting that throws leaves the mark as it was.
 struct Procedimientos {
     int tipo;
     const char* local;
@@ -67,7 +71,7 @@ int contabilice_y_procese(ds::ClientDataset& respuesta, const Procedimientos& p,
 // ", que se hará al iniciar de nuevo el programa." for a `debida` type) and ends in ds::Abort.
 
 // Records in `tr` (the save's own transaction) that document `id` of type `tipo` owes its
-// posting with `interfaz` as of `fecha`; `idc`: the provisional posting the save made and
+// whole posting with `interfaz` as of `fecha`; `idc`: the provisional posting the save made and
 // left for the steps after its commit (0: none).
 void deba(fb::Transaction& tr, int tipo, int id, int interfaz, const QDate& fecha, int idc = 0);
 
@@ -91,15 +95,32 @@ void contabilice_al_grabar(fb::Transaction& tr, const Procedimientos& p, int id,
 // whose document's voucher step already ran (its posting processed) is deleted without
 // posting again; a mark gone meanwhile (another session posted the document, or it was
 // annulled: its annulment deletes the mark, and an annulled document's posting answers
-// nothing) is neither posted nor listed;
-// `de_tipo` gives a type's procedures (nullptr: left owed). A posting that fails is reported
-// by the error sink and the rest go on. Then one message lists the documents posted and
-// those still owed, if any.
+// nothing) is neither posted nor listed. A document owing its NIIF part alone is posted in
+// that book through its mark's interface, the local lines of its voucher kept as they stand
+// (CONTABILIZACION_LOCAL_HECHA), and its voucher made again with both; without a live
+// voucher it is posted whole.
+// `de_tipo` gives a type's procedures (nullptr: left owed). A posting that throws is
+// reported by the error sink and the rest go on. Then one message lists the documents
+// posted ("Se contabilizaron los documentos que habían quedado grabados sin su
+// contabilización: ") and those still owed ("Siguen con la contabilización pendiente: "),
+// each of these with the error rows its posting left, as code ":" text, in parentheses.
 void contabilice_debidas(ds::ClientDataset& respuesta, const std::function<const Procedimientos*(int)>& de_tipo,
                          QWidget* dueno = nullptr);
 
 // The documents whose posting is still owed, as "<type name> <prefix-number>", oldest first.
 QStringList debidas(fb::Database& db);
+
+// What document `id` of type `tipo` owes of its posting: nothing (nullopt), all of it, or
+// its NIIF part alone (its voucher holds the local part).
+enum class Debida { Toda, SoloNiif };
+std::optional<Debida> debida(fb::Database& db, int tipo, int id);
+
+// Posts what document `id` of a `debida` type owes, as the start-up does for it (its owed
+// row locked first; gone: nothing), the messages, the review and the voucher as
+// `contabilice_y_procese` shows them. `interfaz` serves a document owed whole; one owing its
+// NIIF part alone is posted through its owed row's interface.
+void contabilice_debida(ds::ClientDataset& respuesta, const Procedimientos& p, int id, int interfaz,
+                        const QDate& fecha, QWidget* dueno = nullptr);
 
 // One table of accounting interfaces: its name and its id and name columns, and the
 // message for a chosen row whose id is 0 (nullptr: 0 without a message). `aborte_sin_filas`:

@@ -213,13 +213,15 @@ void Tfdm::sumidero(const QString& M, Origen origen, const std::exception* e, ds
         return;
     escriba_log(M);
     hubo_error = true;
-    if (fprincipal && fprincipal->StatusBar1)
-        fprincipal->StatusBar1->setMessage(M);   // raw text; the bar keeps its state
-
     Datos d;
     if (e)
         d = datos_de(*e);
     QString T = texto_comun(d);
+    // The bar keeps its state and shows the raw text, but for a refusal the schema words
+    // for the user or a race lost to another user: the engine's lines around those (the
+    // exception's name, the procedure and line) stay in the log.
+    if (fprincipal && fprincipal->StatusBar1)
+        fprincipal->StatusBar1->setMessage(T.isEmpty() ? M : T);
     if (!T.isEmpty()) {
         kit::dialogs::error(T);
         return;

@@ -628,8 +628,8 @@ void Tfprincipal::FormActivate() {
     }
     if (cargue_periodo)
         cargue_periodo();
-    // Documents stored by a session that ended before their posting: posted now (each
-    // failure reported on its own) and listed.
+    // Documents stored by a session that ended before their posting, or whose posting
+    // failed in a book: posted now and listed, those still failing with their errors.
     if (contabilice_debidas) {
         try {
             contabilice_debidas();

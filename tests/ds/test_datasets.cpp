@@ -257,6 +257,41 @@ TEST_F(Db, BeforeCommitStatementsGoWithTheRowsOrNotAtAll) {
     EXPECT_FALSE(b.hasChanges());
 }
 
+TEST_F(Db, BeforeWriteRunsFirstInTheApplysTransactionAndItsRefusalWritesNothing) {
+    ClientDataset b(nullptr, "CBodega");
+    b.setDatabase(&db);
+    b.setCommandText(QStringLiteral("SELECT * FROM BODEGA ORDER BY BODE_COD"));
+    b.open();
+    b.edit();
+    b["BODE_NOM"] = QStringLiteral("Central");
+    b.post();
+    // The hook sees the row as stored, and what it writes goes with the rows.
+    QString visto;
+    b.beforeWrite = [&](fb::Transaction& tr) {
+        visto = db.scalar(tr, QStringLiteral("SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = '01'")).toString();
+        db.exec(tr, QStringLiteral("UPDATE BODEGA SET BODE_NOM = 'Sur 2' WHERE BODE_COD = '02'"));
+    };
+    b.beforeCommit = [&](fb::Transaction&) { throw std::runtime_error("refused after the rows"); };
+    EXPECT_THROW(b.applyUpdates(0), std::runtime_error);
+    EXPECT_NE(visto, QStringLiteral("Central"));
+    EXPECT_EQ(count("BODEGA", QStringLiteral("BODE_NOM IN ('Central', 'Sur 2')")), 0);
+    b.beforeCommit = nullptr;
+    // Refused by the database before any row: nothing written, the change still pending.
+    b.beforeWrite = [&](fb::Transaction& tr) {
+        db.exec(tr, QStringLiteral("UPDATE BODEGA SET BODE_NOM = 'Sur 2' WHERE BODE_COD = '02'"));
+        db.exec(tr, QStringLiteral("INSERT INTO BODEGA VALUES ('01', 'Repetida')"));
+    };
+    EXPECT_THROW(b.applyUpdates(0), DatasetError);
+    EXPECT_EQ(count("BODEGA", QStringLiteral("BODE_NOM IN ('Central', 'Sur 2')")), 0);
+    EXPECT_TRUE(b.hasChanges());
+    b.beforeWrite = [&](fb::Transaction& tr) {
+        db.exec(tr, QStringLiteral("UPDATE BODEGA SET BODE_NOM = 'Sur 2' WHERE BODE_COD = '02'"));
+    };
+    EXPECT_EQ(b.applyUpdates(0), 0);
+    EXPECT_EQ(count("BODEGA", QStringLiteral("BODE_NOM IN ('Central', 'Sur 2')")), 2);
+    EXPECT_FALSE(b.hasChanges());
+}
+
 TEST_F(Db, NoLimitReportsEveryFailingRowAndWritesTheRest) {
     ClientDataset b(nullptr, QStringLiteral("CBodega"));
     b.setDatabase(&db);

@@ -1,9 +1,11 @@
 // The customer points schema on a copy of the test company database: the points walk with
 // and without expiry, the report, the ledger balances, the redemption's numbering, audit
 // and ledger credit, the guard against redeeming points that are not there (also from two
-// connections at once) and the redemption's posting.
+// connections at once, and against a change of the customer's points under way) and the
+// redemption's posting.
 
 #include "platform/fb/firebird.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -178,7 +180,8 @@ TEST_F(PointsSchemaTest, TheGuardRefusesPointsThatAreNotThere) {
     try {
         redencion(22, d(2, 1), 100);
     } catch (const fb::Error& e) {
-        EXPECT_TRUE(e.text().contains(QString::fromUtf8("El cliente no tiene puntos suficientes para esta redención.")))
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("El cliente P100 no tiene puntos suficientes para la redención "
+                                                        "RP-000002.")))
             << e.text().toStdString();
     }
     // Annulled, and then set back to "N" after the points were used again.
@@ -231,11 +234,57 @@ TEST_F(PointsSchemaTest, TwoUsersRedeemingTheSamePointsAtOnceSaveOnlyOne) {
     EXPECT_FALSE(listoB);
     trA.commit();
     hilo.join();
-    EXPECT_TRUE(errorB.contains(QString::fromUtf8("El cliente no tiene puntos suficientes para esta redención.")))
+    EXPECT_TRUE(errorB.contains(QString::fromUtf8("El cliente P100 no tiene puntos suficientes para la redención "
+                                                  "RP-000002.")))
         << errorB.toStdString();
     EXPECT_EQ(filas("select ptre_id from puntos_redencion"), QStringList{"31"});
     EXPECT_EQ(filas("select ptcl_iddoc, ptcl_cr from puntos_cliente where ptcl_tipodoc = 81"), QStringList{"31|100"});
     EXPECT_EQ(puntos(d(2, 10)), "20|0");
+}
+
+// A redemption saved while another user changes the customer's points waits for that
+// change and walks the ledger as it leaves it: points taken away meanwhile (an initial
+// balance lowered, a debit removed) refuse it; put back (rolled back) let it through.
+TEST_F(PointsSchemaTest, ARedemptionWaitsForAChangeOfTheCustomersPointsAndSeesIt) {
+    const struct {
+        const char* cambio;
+        bool deshacer;
+        bool rechazada;
+    } casos[] = {
+        {"update puntos_cliente set ptcl_db = 50 where ptcl_nit = 'P100'", false, true},
+        {"delete from puntos_cliente where ptcl_nit = 'P100'", false, true},
+        {"update puntos_cliente set ptcl_db = 50 where ptcl_nit = 'P100'", true, false},
+    };
+    for (const auto& c : casos) {
+        sql("delete from puntos_redencion");
+        sql("delete from puntos_cliente");
+        ganados("P100", d(1, 1), 120);
+        auto dbA = copia.attach();
+        fb::Transaction trA(*dbA);
+        dbA->exec(trA, QString::fromLatin1(c.cambio));
+        const auto r = testsupport::whileAHolds(
+            copia.path(), [&] { return copia.attach(); },
+            [&](fb::Database& b, fb::Transaction& tr) {
+                b.exec(tr, QStringLiteral("insert into puntos_redencion (ptre_id, pref_pre, ptre_numero, ptre_fecha, "
+                                          "ptre_nit, ptre_puntos) values (31, 'RP', '000001', ?, 'P100', 100)"),
+                       {d(2, 1)});
+            },
+            [&] {
+                if (c.deshacer) trA.rollback();
+                else trA.commit();
+            });
+        EXPECT_TRUE(r.bWaited) << c.cambio;
+        if (c.rechazada) {
+            EXPECT_TRUE(r.errorB.contains(
+                QString::fromUtf8("El cliente P100 no tiene puntos suficientes para la redención RP-000001.")))
+                << c.cambio << ": " << r.errorB.toStdString();
+            EXPECT_EQ(texto("select count(*) from puntos_redencion"), "0") << c.cambio;
+        } else {
+            EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
+            EXPECT_EQ(puntos(d(2, 10)), "20|0");
+        }
+        EXPECT_EQ(texto("select descubierto from puntos_recorrido('P100', null)"), "0") << c.cambio;
+    }
 }
 
 struct RedemptionPostingTest : PointsSchemaTest {

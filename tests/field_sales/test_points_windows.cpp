@@ -4,6 +4,7 @@
 // consultation, the ledger with its initial points and report, and the plan lists.
 
 #include "field_sales_support.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include "accounting/fdmcnt.h"
@@ -194,6 +195,27 @@ TEST_F(PointsWindowsTest, ARefusedRedemptionKeepsTheWindowAndItsRow) {
     EXPECT_TRUE(guion.texts().join(" ").contains("El acumulado de puntos 70es insuficiente")) << guion.texts().join(" / ").toStdString();
     EXPECT_EQ(w->CRedeptos->field("PTRE_PUNTOS").asInt(), 70);
     EXPECT_EQ(uno("select count(*) from puntos_redencion"), "1");
+    EXPECT_TRUE(impresos.isEmpty());
+}
+
+// Another user takes the customer's points away while the redemption is being saved (the
+// window's own check, before the write, still saw them): the save waits for that change and
+// is refused naming customer and redemption; nothing is written and the window keeps it.
+TEST_F(PointsWindowsTest, ARedemptionSavedWhileThePointsChangeWaitsAndIsRefused) {
+    auto w = redimir();
+    ASSERT_FALSE(w.isNull());
+    w->CRedeptos->field("PTPR_COD") = "A100";
+    auto otro = s.layout.attachCompany();
+    fb::Transaction tr(*otro);
+    otro->exec(tr, "update puntos_cliente set ptcl_db = 50 where ptcl_nit = 'P100'");
+    const auto r = testsupport::whileBRunsHere(
+        s.layout.companyPath(), [&] { tecla(w->ENit, Qt::Key_F2); }, [&] { tr.commit(); });
+    EXPECT_TRUE(r.bWaited);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(guion.texts().contains("El cliente P100 no tiene puntos suficientes para la redención RP-000007."))
+        << guion.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->CRedeptos->field("PTRE_PUNTOS").asInt(), 100);
+    EXPECT_EQ(uno("select count(*) from puntos_redencion"), "0");
     EXPECT_TRUE(impresos.isEmpty());
 }
 

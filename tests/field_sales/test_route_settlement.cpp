@@ -1,7 +1,9 @@
 // The route sheet settlement offscreen on the shell's test session: opening (unknown,
 // stored choices, closed sheets and the settlement schedule), the footer totals, the
 // return, receipt, resale and other-collection panels, the line keys of a reopened sheet,
-// the commissions and the save in one apply; and the figures of liquidacion.h as tables.
+// the commissions and the save in one apply, never into a sheet annulled or closed
+// meanwhile (also while another user's annulment holds the sheet); and the figures of
+// liquidacion.h as tables.
 
 #include "../shell/sesion.h"
 
@@ -18,6 +20,7 @@
 #include "shell/fdm.h"
 #include "shell/principal.h"
 #include "shell/registro_ventanas.h"
+#include "support/lockwait.h"
 
 #include <QAction>
 #include <QLabel>
@@ -520,6 +523,119 @@ TEST_F(SettlementTest, ARefusedRowLeavesNothingWrittenAndTheWindowOpen) {
     EXPECT_EQ(w->COtros->changeCount(), 1);
     guion.yes();
     w->closeWindow();
+    vuelva(s);
+}
+
+// A settlement under way on a sheet that is annulled (from the settlement search, F3) or
+// closed (by another user) before its save: the save is refused naming the sheet, nothing
+// is written into it, and the typed settlement stays in the window.
+TEST_F(SettlementTest, NothingIsWrittenIntoASheetAnnulledOrClosedMeanwhile) {
+    const struct {
+        const char* caso;
+        std::function<void()> entretanto;
+        QString mensaje;
+    } casos[] = {
+        {"annulled",
+         [&] {
+             fdmfact->legalizar_rutero = true;
+             auto b = abra(s, new Tfbuscrutero);
+             ASSERT_TRUE(b);
+             ASSERT_TRUE(b->resultado->locate(L("RUTE_ID"), fb::Value(900)));
+             guion.yes();
+             tecla(b->DBGridEh1, Qt::Key_F3);
+             EXPECT_EQ(guion.last(), L("Esta seguro de anular el rutero 0000000900?"));
+             b->closeWindow();
+             vuelva(s);
+         },
+         L("El rutero 0000-000900 ya fue anulado: no se grabaron los cambios.")},
+        {"closed", [&] { sql("update rutero set rute_cerrado = 'S' where rute_id = 900"); },
+         L("El rutero 0000-000900 ya fue cerrado: no se grabaron los cambios.")},
+    };
+    for (const auto& c : casos) {
+        sql("update rutero set rute_anulado = 'N', rute_cerrado = 'N' where rute_id = 900");
+        auto w = legalice();
+        ASSERT_TRUE(w);
+        // A return recorded on the invoice and accepted in its panel.
+        w->abra_devolucion();
+        ASSERT_EQ(w->panel(), Tflegruteros::Panel::Devolucion);
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        const Decimal devuelto = f(w->CRuterodet, "RUTD_VRDEV").asDecimal();
+        ASSERT_FALSE(devuelto.isZero());
+        c.entretanto();
+        tecla(w->DBGridEh1, Qt::Key_F2);
+        vuelva(s);
+        ASSERT_TRUE(w) << c.caso;
+        EXPECT_EQ(guion.last(), c.mensaje) << c.caso;
+        EXPECT_TRUE(impresos().empty()) << c.caso;
+        EXPECT_EQ(uno("select count(*) from rutero r join rutero_detalle d on d.rute_id = r.rute_id "
+                      "where r.rute_id = 900 and r.rute_horaleg is null and d.rutd_vrdev is null"),
+                  L("1"))
+            << c.caso;
+        EXPECT_EQ(uno("select count(*) from rutero_devolucion where rute_id = 900"), L("0")) << c.caso;
+        EXPECT_EQ(f(w->CRuterodet, "RUTD_VRDEV").asDecimal(), devuelto) << c.caso;
+        EXPECT_EQ(w->CDevolucion->rowCount(), 3) << c.caso;
+        guion.yes();
+        w->closeWindow();
+        vuelva(s);
+    }
+}
+
+// Another user's annulment holds the sheet when the settlement is saved: the save waits for
+// it, then is refused once it commits, or goes through once it is rolled back.
+TEST_F(SettlementTest, ASettlementSavedWhileTheSheetIsBeingAnnulledWaitsForTheAnnulment) {
+    for (bool deshacer : {false, true}) {
+        sql("update rutero set rute_anulado = 'N' where rute_id = 900");
+        auto w = legalice();
+        ASSERT_TRUE(w);
+        edite(w->CRutero, "RUTE_GASTOS", D("80"));
+        auto otro = s.layout.attachCompany();
+        fb::Transaction tr(*otro);
+        otro->exec(tr, "update rutero set rute_anulado = 'S', rute_usuario = 'OTRO' where rute_id = 900");
+        const auto r = testsupport::whileBRunsHere(
+            s.layout.companyPath(),
+            [&] {
+                if (deshacer) grabe(w);
+                else {
+                    tecla(w->DBGridEh1, Qt::Key_F2);
+                    vuelva(s);
+                }
+            },
+            [&] {
+                if (deshacer) tr.rollback();
+                else tr.commit();
+            });
+        EXPECT_TRUE(r.bWaited);
+        EXPECT_EQ(uno("select rute_anulado from rutero where rute_id = 900"), deshacer ? L("N") : L("S"));
+        EXPECT_EQ(uno("select cast(rute_gastos as integer) from rutero where rute_id = 900"), deshacer ? L("80") : L("0"));
+        if (deshacer) continue;
+        ASSERT_TRUE(w);
+        EXPECT_EQ(guion.last(), L("El rutero 0000-000900 ya fue anulado: no se grabaron los cambios."));
+        guion.yes();
+        w->closeWindow();
+        vuelva(s);
+    }
+}
+
+// The other order: another user's settlement holds the sheet when it is annulled from the
+// settlement search. The annulment waits for it, then annuls the sheet as that settlement
+// left it.
+TEST_F(SettlementTest, AnAnnulmentWhileASettlementIsSavedWaitsForItAndKeepsIt) {
+    auto otro = s.layout.attachCompany();
+    fb::Transaction tr(*otro);
+    otro->exec(tr, "execute procedure bloquee_rutero(900, 1)");
+    otro->exec(tr, "update rutero set rute_gastos = 80 where rute_id = 900");
+    fdmfact->legalizar_rutero = true;
+    auto b = abra(s, new Tfbuscrutero);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->resultado->locate(L("RUTE_ID"), fb::Value(900)));
+    guion.yes();
+    const auto r = testsupport::whileBRunsHere(
+        s.layout.companyPath(), [&] { tecla(b->DBGridEh1, Qt::Key_F3); }, [&] { tr.commit(); });
+    EXPECT_TRUE(r.bWaited);
+    EXPECT_EQ(guion.last(), L("Esta seguro de anular el rutero 0000000900?"));   // nothing told after it
+    EXPECT_EQ(uno("select rute_anulado || '|' || cast(rute_gastos as integer) from rutero where rute_id = 900"),
+              L("S|80"));
+    b->closeWindow();
     vuelva(s);
 }
 

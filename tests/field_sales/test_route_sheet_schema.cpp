@@ -1,16 +1,20 @@
 // The route sheet schema on a copy of the test company database: nested rows following a
 // sheet's new id and going with it, the audit rows, the series numbering (also from two
-// connections at once), the invoice weight and the invoice look-ups of the capture and its
-// picker.
+// connections at once), the invoice weight, the invoice look-ups of the capture and its
+// picker, one invoice on one live sheet and the lock a save of a stored sheet takes (also
+// from two connections meeting on one lock).
 
 #include "platform/fb/firebird.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -198,6 +202,218 @@ TEST_F(RouteSheetSchemaTest, InvoiceLookUpsTakeLiveInvoicesNoLiveSheetHolds) {
 
     EXPECT_EQ(filas("select id from facturas_distrito('Z1', 91, ?)", {dia}), QStringList{"1"});
     EXPECT_TRUE(filas("select id from facturas_distrito('Z1', 92, ?)", {dia}).isEmpty());
+}
+
+// Every line written onto a live sheet is checked again, whoever writes it: the rows of each
+// case are written in one transaction and rolled back.
+TEST_F(RouteSheetSchemaTest, AnInvoiceIsOnOneLiveSheetAtMost) {
+    const QDate dia(2024, 5, 10);
+    factura(1, "0001", "000006", dia);        // on live sheet 10
+    factura(2, "0001", "000007", dia, "S");   // annulled
+    factura(3, "0001", "000008", dia);        // on annulled sheet 12 only
+    factura(4, "0001", "000009", dia);        // free
+    rutero(10, "RM", "000001");
+    linea(10, 1, 1);
+    rutero(11, "RM", "000005");
+    rutero(12, "RM", "000002", "S");
+    linea(12, 1, 3);
+    const QString tomada = "La factura 0001-000006 ya está en el rutero RM-000001.";
+    const struct {
+        const char* caso;
+        std::vector<const char*> sentencias;
+        QString rechazo;   // empty: stored
+    } casos[] = {
+        {"held by a live sheet", {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 1)"}, tomada},
+        {"annulled", {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 2)"},
+         "La factura 0001-000007 está anulada: no puede ir en un rutero."},
+        {"a line changed to a held invoice",
+         {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 4)",
+          "update rutero_detalle set rutd_factid = 1 where rute_id = 11"},
+         tomada},
+        {"twice on one sheet",
+         {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 4)",
+          "insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 2, 4)"},
+         "La factura 0001-000009 ya está en el rutero RM-000005."},
+        {"annulled sheet made live again while its invoice is elsewhere",
+         {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 3)",
+          "update rutero set rute_anulado = 'N' where rute_id = 12"},
+         "La factura 0001-000008 ya está en el rutero RM-000005."},
+        {"held only by an annulled sheet", {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 3)"}, {}},
+        {"onto an annulled sheet", {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (12, 2, 1)"}, {}},
+        {"the settlement's figures of a held line", {"update rutero_detalle set rutd_vrdev = 5 where rute_id = 10"}, {}},
+        {"a sheet left with id 0 taking its id",
+         {"insert into rutero (rute_id, pref_pre, rute_numero) values (0, 'RM', '000009')",
+          "insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (0, 1, 4)",
+          "update rutero set rute_id = 13 where rute_id = 0"},
+         {}},
+        {"a consolidation moving a sheet's lines",
+         {"insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (11, 1, 4)",
+          "execute procedure consolide_ruteros(11, 10, 0, 0, 0)"},
+         {}},
+    };
+    for (const auto& c : casos) {
+        fb::Transaction tr(*db);
+        QString error;
+        try {
+            for (const char* q : c.sentencias) db->exec(tr, QString::fromUtf8(q));
+        } catch (const fb::Error& e) {
+            error = e.text();
+        }
+        if (c.rechazo.isEmpty()) EXPECT_TRUE(error.isEmpty()) << c.caso << ": " << error.toStdString();
+        else EXPECT_TRUE(error.contains(c.rechazo)) << c.caso << ": " << error.toStdString();
+        // The live sheets never hold an invoice twice.
+        EXPECT_EQ(db->scalar(tr, "select count(*) from (select d.rutd_factid from rutero_detalle d join rutero r on "
+                                 "r.rute_id = d.rute_id where r.rute_anulado <> 'S' group by d.rutd_factid having "
+                                 "count(*) > 1)")
+                      .toString(),
+                  "0")
+            << c.caso;
+        tr.rollback();
+    }
+}
+
+// Two sheets saved at once with one invoice: the second waits for the first's lock on the
+// invoice and is refused once the first commits, or stored once it rolls back.
+TEST_F(RouteSheetSchemaTest, TwoSheetsSavedAtOnceWithOneInvoiceStoreItOnce) {
+    factura(1, "0001", "000006", QDate(2024, 5, 10));
+    sql("update prefijos set pref_actual = '000100' where tido_cod = 37 and pref_pre = 'RM'");   // no wait on the series
+    const auto hoja = [](int id, const char* numero) {
+        return [id, numero](fb::Database& d, fb::Transaction& tr) {
+            d.exec(tr, "insert into rutero (rute_id, pref_pre, rute_numero) values (?, 'RM', ?)", {id, QString(numero)});
+            d.exec(tr, "insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (?, 1, 1)", {id});
+        };
+    };
+    for (bool deshacerA : {false, true}) {
+        sql("delete from rutero");
+        auto dbA = copia.attach();
+        fb::Transaction trA(*dbA);
+        hoja(20, "000001")(*dbA, trA);
+        const auto r = testsupport::whileAHolds(copia.path(), [&] { return copia.attach(); }, hoja(21, "000005"), [&] {
+            if (deshacerA) trA.rollback();
+            else trA.commit();
+        });
+        EXPECT_TRUE(r.bWaited) << "B did not wait for A's lock on the invoice";
+        if (deshacerA) {
+            EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
+            EXPECT_EQ(filas("select rute_id from rutero_detalle"), QStringList{"21"});
+        } else {
+            EXPECT_TRUE(r.errorB.contains("La factura 0001-000006 ya está en el rutero RM-000001.")) << r.errorB.toStdString();
+            EXPECT_EQ(filas("select rute_id from rutero_detalle"), QStringList{"20"});
+            EXPECT_EQ(filas("select rute_id from rutero"), QStringList{"20"});   // nothing of B's sheet stored
+        }
+    }
+}
+
+// Two sheets saved at once, each with both invoices, taken in opposite orders: each waits
+// for the other. One of them is refused in Spanish naming the invoice it could not take,
+// the other stores both.
+TEST_F(RouteSheetSchemaTest, TwoSheetsTakingTwoInvoicesInOppositeOrdersStoreOneOfThem) {
+    factura(1, "0001", "000006", QDate(2024, 5, 10));
+    factura(2, "0001", "000007", QDate(2024, 5, 10));
+    sql("update prefijos set pref_actual = '000100' where tido_cod = 37 and pref_pre = 'RM'");   // no wait on the series
+    const auto linea_en = [](fb::Database& d, fb::Transaction& tr, int hoja, int item, int factura) {
+        d.exec(tr, "insert into rutero_detalle (rute_id, rutd_item, rutd_factid) values (?, ?, ?)", {hoja, item, factura});
+    };
+    auto dbA = copia.attach();
+    fb::Transaction trA(*dbA);
+    dbA->exec(trA, "insert into rutero (rute_id, pref_pre, rute_numero) values (20, 'RM', '000001')");
+    linea_en(*dbA, trA, 20, 1, 1);
+    QString errorA;
+    const auto r = testsupport::whileAHolds(
+        copia.path(), [&] { return copia.attach(); },
+        [&](fb::Database& d, fb::Transaction& tr) {
+            d.exec(tr, "insert into rutero (rute_id, pref_pre, rute_numero) values (21, 'RM', '000005')");
+            linea_en(d, tr, 21, 1, 2);
+            linea_en(d, tr, 21, 2, 1);   // waits for A
+        },
+        [&] {
+            try {
+                linea_en(*dbA, trA, 20, 2, 2);   // A waits for B: a deadlock
+                trA.commit();
+            } catch (const fb::Error& e) {
+                errorA = e.text();
+                trA.rollback();
+            }
+        });
+    EXPECT_TRUE(r.bWaited);
+    const QString error = errorA.isEmpty() ? r.errorB : errorA;
+    EXPECT_TRUE(errorA.isEmpty() != r.errorB.isEmpty()) << errorA.toStdString() << " / " << r.errorB.toStdString();
+    EXPECT_TRUE(error.contains(QRegularExpression("La factura 0001-00000[67] está en uso por otro usuario. Intente grabar de "
+                                                  "nuevo.")))
+        << error.toStdString();
+    EXPECT_EQ(filas("select count(distinct rute_id), count(*) from rutero_detalle"), QStringList{"1|2"});
+}
+
+// What a save of a stored sheet finds under its lock: the capture refuses an annulled or
+// deleted sheet, the settlement a closed one too.
+TEST_F(RouteSheetSchemaTest, ASavedSheetIsLockedAndRefusedWhenAnnulledClosedOrGone) {
+    rutero(10, "RM", "000005");
+    const struct {
+        const char* estado;
+        int abierto;
+        const char* rechazo;   // nullptr: the lock is taken
+    } casos[] = {
+        {"rute_cerrado = 'N'", 1, nullptr},
+        {"rute_cerrado = 'S'", 0, nullptr},
+        {"rute_cerrado = 'S'", 1, "El rutero RM-000005 ya fue cerrado: no se grabaron los cambios."},
+        {"rute_anulado = 'S'", 0, "El rutero RM-000005 ya fue anulado: no se grabaron los cambios."},
+    };
+    for (const auto& c : casos) {
+        sql("update rutero set rute_anulado = 'N', rute_cerrado = 'N' where rute_id = 10");
+        sql((std::string("update rutero set ") + c.estado + " where rute_id = 10").c_str());
+        QString error;
+        try {
+            db->exec("execute procedure bloquee_rutero(10, ?)", {c.abierto});
+        } catch (const fb::Error& e) {
+            error = e.text();
+        }
+        if (c.rechazo) EXPECT_TRUE(error.contains(QString::fromUtf8(c.rechazo))) << c.estado << ": " << error.toStdString();
+        else EXPECT_TRUE(error.isEmpty()) << c.estado << ": " << error.toStdString();
+    }
+    EXPECT_THROW(db->exec("execute procedure bloquee_rutero(99, 0)"), fb::Error);   // gone
+}
+
+// A settlement and an annulment of one sheet at once: whichever comes second waits for the
+// first. After an annulment the settlement is refused and writes nothing; after a settlement
+// an annulment that locks first annuls the sheet as the settlement left it.
+TEST_F(RouteSheetSchemaTest, ASettlementAndAnAnnulmentOfOneSheetRunOneAfterTheOther) {
+    factura(1, "0001", "000006", QDate(2024, 5, 10));
+    const testsupport::LockWork anule = [](fb::Database& d, fb::Transaction& tr) {
+        d.exec(tr, "execute procedure bloquee_rutero(10, null)");
+        d.exec(tr, "update rutero set rute_anulado = 'S', rute_usuario = 'OTRO' where rute_id = 10");
+    };
+    const testsupport::LockWork legalice = [](fb::Database& d, fb::Transaction& tr) {
+        d.exec(tr, "execute procedure bloquee_rutero(10, 1)");
+        d.exec(tr, "update rutero set rute_horaleg = '10:30:00', rute_gastos = 50 where rute_id = 10");
+        d.exec(tr, "update rutero_detalle set rutd_vrdev = 357000 where rute_id = 10");
+        d.exec(tr, "insert into rutero_devolucion (rute_id, rutd_item, rtdv_itedv, rtdv_total) values (10, 1, 1, 357000)");
+    };
+    for (bool anulacionPrimero : {true, false}) {
+        sql("delete from rutero");
+        rutero(10, "RM", "000005");
+        linea(10, 1, 1);
+        auto dbA = copia.attach();
+        fb::Transaction trA(*dbA);
+        (anulacionPrimero ? anule : legalice)(*dbA, trA);
+        const auto r = testsupport::whileAHolds(copia.path(), [&] { return copia.attach(); },
+                                                anulacionPrimero ? legalice : anule, [&] { trA.commit(); });
+        EXPECT_TRUE(r.bWaited);
+        EXPECT_EQ(texto("select rute_anulado from rutero where rute_id = 10"), "S");
+        if (anulacionPrimero) {
+            EXPECT_TRUE(r.errorB.contains("El rutero RM-000005 ya fue anulado: no se grabaron los cambios."))
+                << r.errorB.toStdString();
+            EXPECT_EQ(filas("select iif(rute_horaleg is null, 'no', 'si'), cast(rute_gastos as integer) from rutero "
+                            "where rute_id = 10"),
+                      QStringList{"no|0"});
+            EXPECT_EQ(texto("select count(*) from rutero_devolucion"), "0");
+        } else {
+            EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
+            EXPECT_EQ(filas("select extract(hour from rute_horaleg) * 100 + extract(minute from rute_horaleg), "
+                            "cast(rute_gastos as integer), rute_usuario from rutero where rute_id = 10"),
+                      QStringList{"1030|50|OTRO"});
+            EXPECT_EQ(texto("select count(*) from rutero_devolucion"), "1");
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The route sheet capture and its invoice picker offscreen on the shell's test session:
 // new and existing sheets, the header checks, the invoice look-up, the picker's single and
 // multiple choice, district mode, confirmed and annulled sheets, a sheet left with id 0,
-// the closing question and the computed weight.
+// the closing question, the computed weight, and what another window or user stored
+// meanwhile (one invoice on one live sheet, a sheet annulled under its capture).
 
 #include "../shell/sesion.h"
 #include "support/testdb.h"
@@ -491,6 +492,57 @@ TEST_F(RouteSheetTest, ARefusedSaveKeepsTheWindowAndItsLines) {
     EXPECT_EQ(uno("select count(*) from rutero_detalle d join rutero r on r.rute_id = d.rute_id "
                   "where r.rute_numero = '000901'"),
               L("1"));
+}
+
+// Two windows take one invoice before either saved (no stored sheet held it when it was
+// typed): the second save is refused naming the invoice and the sheet that took it, stores
+// nothing, and its window keeps its lines.
+TEST_F(RouteSheetTest, TwoWindowsTakingOneInvoiceStoreItOnce) {
+    auto a = captura();
+    ASSERT_TRUE(a);
+    encabezado(a);
+    escriba(a, "123");
+    a->CRuterodet->post();
+    auto b = captura();
+    ASSERT_TRUE(b);
+    encabezado(b);
+    escriba(b, "123");
+    EXPECT_EQ(b->CRuterodet->field(L("RUTD_FACTID")).asInt(), 1);   // it loads: nothing stored holds it
+    grabe(b);
+    ASSERT_EQ(uno("select r.pref_pre || '-' || r.rute_numero from rutero r join rutero_detalle d on d.rute_id = r.rute_id "
+                  "where d.rutd_factid = 1"),
+              L("RT-000005"));
+    tecla(a->DBGridEh1, Qt::Key_F2);
+    vuelva(s);
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(guion.texts().contains(L("La factura 0000-00000123 ya está en el rutero RT-000005.")))
+        << guion.texts().join(u'|').toStdString();
+    EXPECT_EQ(impresos().size(), 1u);   // B's print only
+    EXPECT_EQ(uno("select count(*) from rutero_detalle where rutd_factid = 1"), L("1"));
+    EXPECT_EQ(uno("select count(*) from rutero where rute_id not in (900) and rute_numero <> '000005'"), L("0"));
+    EXPECT_EQ(lineas(a), QStringList{L("000123")});
+}
+
+// A stored sheet annulled by another user while its capture was open takes nothing more.
+TEST_F(RouteSheetTest, AStoredSheetAnnulledMeanwhileIsNotWrittenByItsCapture) {
+    ajuste("PERMITIR AGREGAR FACTURAS DESPUES DE GRABAR POR PRIMERA VEZ EL RUTERO", "SI");
+    sql("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha, rute_vehiculo, rute_conductor, rute_ruta) "
+        "values (902, 'RT', '000902', ?, 'ABC123', 'RD1', 5)",
+        {kDia});
+    sql("insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero) "
+        "values (902, 1, 4, '0000', '00000126')");
+    auto w = captura("902");
+    ASSERT_TRUE(w);
+    escriba(w, "127");
+    w->CRuterodet->post();
+    sql("update rutero set rute_anulado = 'S' where rute_id = 902");
+    tecla(w->DBGridEh1, Qt::Key_F2);
+    vuelva(s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.last(), L("El rutero RT-000902 ya fue anulado: no se grabaron los cambios."));
+    EXPECT_TRUE(impresos().empty());
+    EXPECT_EQ(uno("select count(*) from rutero_detalle where rute_id = 902"), L("1"));
+    EXPECT_EQ(lineas(w), (QStringList{L("00000126"), L("000127")}));
 }
 
 TEST_F(RouteSheetTest, ActivationTakesThePickedVehiclePartyAndReturn) {

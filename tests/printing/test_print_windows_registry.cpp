@@ -99,18 +99,24 @@ void comprobante(fb::Database& db, int tipo) {
         tablas_escritas << QStringLiteral("comprobante_detalle");
 }
 
-// Route sheet kId of one invoice (id 79).
+// Route sheet kId, a line per invoice (ids 79, 80, ...): an invoice goes on one line of one
+// live sheet.
 void rutero(fb::Database& db) {
     exec(db, "insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha, rute_nomcond) "
              "values (?, '0000', ?, ?, 'Conductor')",
          {kId, kNumero, kDia});
-    exec(db, "insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, bode_cod, fact_total) "
-             "values (79, 'FV', '00000079', ?, '800', '01', 10)",
-         {kDia});
-    exec(db, "insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant) values (79, 1, 'P1', '01', 1)");
-    exec(db, "insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero, rutd_nit, "
-             "rutd_valor) values (?, 1, 79, 'FV', '00000079', '800', 10)",
-         {kId});
+    for (int item = 1; item <= lineas_por_documento; ++item) {
+        const int factura = 78 + item;
+        const QString numero = QString::number(factura).rightJustified(8, QLatin1Char('0'));
+        exec(db, "insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, bode_cod, fact_total) "
+                 "values (?, 'FV', ?, ?, '800', '01', 10)",
+             {factura, numero, kDia});
+        exec(db, "insert into facturas_detalle (fact_id, fade_item, arti_cod, bode_cod, fade_cant) values (?, ?, 'P1', '01', 1)",
+             {factura, 1});
+        exec(db, "insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero, rutd_nit, "
+                 "rutd_valor) values (?, ?, ?, 'FV', ?, '800', 10)",
+             {kId, item, factura, numero});
+    }
 }
 
 std::vector<Ventana> ventanas_de_impresion() {

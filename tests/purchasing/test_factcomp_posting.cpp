@@ -136,8 +136,9 @@ TEST_F(PostingSaveTest, AReviewFindsThePostingStoredAndItsEditReachesTheVoucher)
 }
 
 // Messages: a NIIF step that fails leaves the local posting stored with the mark, the
-// errors are told after the commit and the voucher is made of the stored posting; a local
-// posting that fails is stored as before (nothing) and makes no voucher.
+// errors are told after the commit and the voucher is made of the stored posting, the mark
+// then owing the NIIF part alone; a local posting that fails is stored as before (nothing),
+// makes no voucher and leaves the invoice owed whole.
 TEST_F(PostingSaveTest, APostingWithErrorsIsStoredAsBeforeAndToldAfterTheCommit) {
     struct Caso {
         const char* nombre;
@@ -145,11 +146,12 @@ TEST_F(PostingSaveTest, APostingWithErrorsIsStoredAsBeforeAndToldAfterTheCommit)
         const char* error;       // part of the message
         const char* posting;     // the stored posting afterwards
         int comprobantes;
+        const char* debida;      // what the invoice still owes: "S" its NIIF part, "N" all
     };
     const Caso casos[] = {
-        {"no NIIF row", "delete from interfaz_compras_niif where inco_id = ?", "NIIF", "1:S", 1},
+        {"no NIIF row", "delete from interfaz_compras_niif where inco_id = ?", "NIIF", "1:S", 1, "S"},
         {"no payable account", "update interfaz_compras set inco_ctacxp = null, inco_cxp = 'K' where inco_id = ?", "CXP",
-         "0:", 0},
+         "0:", 0, "N"},
     };
     ajuste("CONTABILIDAD", "GENERAL", "AÑO BALANCE DE APERTURA NIIF", "2016");
     for (const Caso& c : casos) {
@@ -162,7 +164,9 @@ TEST_F(PostingSaveTest, APostingWithErrorsIsStoredAsBeforeAndToldAfterTheCommit)
         ASSERT_EQ(errores.size(), 1) << g.texts().join(" / ").toStdString();
         EXPECT_TRUE(errores[0].contains(QLatin1String(c.error))) << errores[0].toStdString();
         EXPECT_EQ(posting(id), c.posting);
-        EXPECT_EQ(marca(id), "0");
+        EXPECT_EQ(uno("select list(codb_solo_niif) from contabilizacion_debida where codb_tipodoc = 21 and codb_iddoc = ?",
+                      {id}),
+                  c.debida);
         EXPECT_EQ(uno("select count(*) from comprobante_encabezado where enco_tiporef = 21 and enco_idref = ?", {id}),
                   QString::number(c.comprobantes));
         if (c.comprobantes) {

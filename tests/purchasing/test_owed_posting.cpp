@@ -214,7 +214,8 @@ TEST(OwedPosting, KilledDeliverySavesLeaveEveryDeliveryPostedOrOwedAndTheNextSta
 
 // An owed document's voucher step and the deletion of its mark commit together. A session
 // stopped inside that step (after the review or the message) leaves the mark and neither
-// voucher nor processed posting; the next start posts the document once. A mark left beside
+// voucher nor processed posting; the next start posts the document once (one whose NIIF step
+// still fails: its local part, the mark kept for the NIIF part and told). A mark left beside
 // the voucher already made (as an earlier version could leave one) is deleted at the start
 // without posting again; a mark naming no posting (the save's own posting failed) is posted.
 TEST(OwedPosting, ASessionStoppedInsideTheVoucherStepIsPostedOnceAtTheNextStart) {
@@ -245,12 +246,12 @@ TEST(OwedPosting, ASessionStoppedInsideTheVoucherStepIsPostedOnceAtTheNextStart)
         return cuente(db, "select count(*) from contabilizacion_debida where codb_tipodoc = ? and codb_iddoc = ?",
                       tipo, id);
     };
-    const auto inicie = [&] {
+    const auto inicie = [&](int quedan = 0) {
         auto p = hijo(copia.path(), {QStringLiteral("inicio")});
         EXPECT_TRUE(p->waitForFinished(120000));
         const QString salida = QString::fromLatin1(p->readAllStandardOutput());
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
-        EXPECT_TRUE(salida.contains(QLatin1String("quedan 0"))) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("quedan %1").arg(quedan))) << salida.toStdString();
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.modo) + (c.revisar ? " with a review" : " with a message"));
@@ -277,9 +278,9 @@ TEST(OwedPosting, ASessionStoppedInsideTheVoucherStepIsPostedOnceAtTheNextStart)
             EXPECT_EQ(procesadas(*db, c.tipo, id), 0);
             EXPECT_EQ(comprobantes(*db, c.tipo, id), 0);
         }
-        inicie();
+        inicie(c.revisar ? 0 : 1);
         auto db = copia.attach();
-        EXPECT_EQ(marcas(*db, c.tipo, id), 0);
+        EXPECT_EQ(marcas(*db, c.tipo, id), c.revisar ? 0 : 1);
         EXPECT_EQ(procesadas(*db, c.tipo, id), 1);
         EXPECT_EQ(comprobantes(*db, c.tipo, id), 1);
         if (c.tipo != 21 || !c.revisar) continue;

@@ -1,8 +1,11 @@
 // The sample deliveries' schema on copies of the test company database: the ledger rows
-// of a delivery, its audit and numbering, the balances the vendor holds, the warehouse a
-// sales line takes and the postings of deliveries (48) and of samples passed on (49).
+// of a delivery, its audit and numbering, the balances the vendor holds (also held to by
+// two users passing samples at once, and against the delivery's annulment under way), the
+// warehouse a sales line takes and the postings of deliveries (48) and of samples passed
+// on (49).
 
 #include "../purchasing/purchase_fixture.h"
+#include "support/lockwait.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -133,6 +136,55 @@ TEST_F(SamplesSchemaTest, BalancesCountLiveCustomerLinesInBaseUnits) {
     EXPECT_EQ(columna(L("select lote from lote_muestras(7, 'P2')")), (QStringList{L("L1"), L("L0")}));
     cliente(7, 4, "P2", 5, "L1");
     EXPECT_EQ(columna(L("select lote from lote_muestras(7, 'P2')")), QStringList{L("L0")});
+}
+
+// Samples passed on are taken from what the delivery holds, under its lock: a second user
+// passing the same samples, or passing them while the delivery is being annulled, waits
+// for the first and is refused once that one commits; stored once it rolls back.
+TEST_F(SamplesSchemaTest, SamplesPassedOnAtOnceTakeOnlyWhatTheDeliveryHolds) {
+    const QString sinSaldo = L("La entrega de muestras 0000-000007 ya no tiene saldo suficiente del artículo P2 lote L1. "
+                               "Saldo: 1.00");
+    const QString anulada = L("La entrega de muestras 0000-000007 ya fue anulada: no se grabó la entrega al cliente.");
+    const struct {
+        const char* primero;   // A's work, held open
+        bool deshacer;
+        QString rechazo;       // of B's passing of 3; empty: stored
+    } casos[] = {
+        {"insert into entrega_muestras_clientes (enmu_id, enmc_item, enmc_nit, arti_cod, enmc_cant, enmc_factor, "
+         "enmc_lote) values (7, 1, '900', 'P2', 4, 1, 'L1')",
+         false, sinSaldo},
+        {"update entrega_muestras set enmu_anulado = 'S' where enmu_id = 7", false, anulada},
+        {"update entrega_muestras set enmu_anulado = 'S' where enmu_id = 7", true, {}},
+    };
+    for (const auto& c : casos) {
+        exec(L("delete from entrega_muestras"));
+        entrega(7, "000007");
+        linea(7, 1, "P2", 5, "UND", 1, "L1");
+        auto dbA = copia.attach();
+        fb::Transaction trA(*dbA);
+        dbA->exec(trA, L(c.primero));
+        const auto r = testsupport::whileAHolds(
+            copia.path(), [&] { return copia.attach(); },
+            [&](fb::Database& b, fb::Transaction& tr) {
+                b.exec(tr, L("insert into entrega_muestras_clientes (enmu_id, enmc_item, enmc_nit, arti_cod, enmc_cant, "
+                             "enmc_factor, enmc_lote) values (7, 2, '900', 'P2', 3, 1, 'L1')"));
+            },
+            [&] {
+                if (c.deshacer) trA.rollback();
+                else trA.commit();
+            });
+        EXPECT_TRUE(r.bWaited) << c.primero;
+        if (c.rechazo.isEmpty()) EXPECT_TRUE(r.errorB.isEmpty()) << r.errorB.toStdString();
+        else EXPECT_TRUE(r.errorB.contains(c.rechazo)) << c.primero << ": " << r.errorB.toStdString();
+        EXPECT_EQ(uno(L("select count(*) from entrega_muestras_clientes where enmc_item = 2")),
+                  c.rechazo.isEmpty() ? L("1") : L("0"));
+    }
+    // Alone, a passing beyond the balance is refused the same way, and an annulled line
+    // takes nothing.
+    cliente(7, 3, "P2", 2, "L1", "S");
+    EXPECT_THROW(cliente(7, 4, "P2", 3, "L1"), fb::Error);
+    cliente(7, 4, "P2", 2, "L1");
+    EXPECT_EQ(uno(L("select saldo from saldo_muestras(7, 'P2', 'L1')")), L("0"));
 }
 
 TEST_F(SamplesSchemaTest, BillingWarehouseFollowsTheBranch) {

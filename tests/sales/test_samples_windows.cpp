@@ -686,6 +686,24 @@ TEST_F(SamplesCustomerTest, ACustomerIsRequiredAndTheSavePostsType49) {
                                            L("61350501 900 D 150.00"), L("61350501 900 D 250.00")}));
 }
 
+// The delivery annulled by another user while its samples were being passed on: the save
+// is refused naming it, nothing is written and the window keeps the line.
+TEST_F(SamplesCustomerTest, ADeliveryAnnulledMeanwhileTakesNoCustomerLine) {
+    auto w = cliente();
+    ASSERT_TRUE(w);
+    c(w, "ENMC_CANT") = 5;
+    c(w, "ENMC_NIT") = L("900");
+    sql("update entrega_muestras set enmu_anulado = 'S' where enmu_id = 21");
+    grabe(w->Cantidad);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.last(), L("La entrega de muestras 0000-000021 ya fue anulada: no se grabó la entrega al cliente."));
+    EXPECT_EQ(uno("select count(*) from entrega_muestras_clientes where enmu_id = 21"), L("3"));
+    EXPECT_TRUE(impresos().isEmpty());
+    EXPECT_EQ(c(w, "ENMC_CANT").asDecimal().toString(0), L("5"));
+    EXPECT_EQ(c(w, "ENMC_NIT").asString(), L("900"));
+    w->done(kit::Cancelled);
+}
+
 // ---------------------------------------------------------------- consultation
 
 TEST_F(SamplesTest, TheConsultationShowsTheRecordAndPrints) {

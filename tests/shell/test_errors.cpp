@@ -233,8 +233,9 @@ TEST_F(ErrorsTest, OtherErrorsAsATable) {
         SCOPED_TRACE(c.caja.toStdString());
         const kit::StatusBar::State antes = s.principal->StatusBar1->state();
         verifique([&] { s.dm->ENoManejada(nullptr, *c.e); }, c.caja, c.crudo);
-        // The raw message goes to the bar, whose state stays as it was.
-        EXPECT_EQ(s.principal->StatusBar1->text(), c.crudo);
+        // The raw message goes to the bar, whose state stays as it was; a refusal the schema
+        // words for the user shows there as in the box.
+        EXPECT_EQ(s.principal->StatusBar1->text(), c.e == &elevado ? c.caja : c.crudo);
         EXPECT_EQ(s.principal->StatusBar1->state(), antes);
     }
 }

@@ -27,6 +27,17 @@ std::optional<bool> somebodyWaits(const QString& database, QString& problem) {
     return QString::fromLocal8Bit(print.readAllStandardOutput()).contains(QStringLiteral("OWNER BLOCK"));
 }
 
+// Polls the lock table until a request is pending (true) or `done` is set (false).
+bool untilSomebodyWaits(const QString& database, const std::atomic<bool>& done, QString& problem) {
+    while (!done) {
+        const std::optional<bool> waits = somebodyWaits(database, problem);
+        if (!waits) return false;
+        if (*waits) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
+    }
+    return false;
+}
+
 } // namespace
 
 LockWaitResult whileAHolds(const QString& database, const std::function<std::unique_ptr<fb::Database>()>& attachB,
@@ -48,15 +59,7 @@ LockWaitResult whileAHolds(const QString& database, const std::function<std::uni
     });
     LockWaitResult r;
     QString problem;
-    while (!done) {
-        const std::optional<bool> waits = somebodyWaits(database, problem);
-        if (!waits) break;
-        if (*waits) {
-            r.bWaited = !done;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
-    }
+    r.bWaited = untilSomebodyWaits(database, done, problem) && !done;
     if (!problem.isEmpty()) ADD_FAILURE() << problem.toStdString();
     endA();
     threadB.join();
@@ -69,16 +72,10 @@ LockWaitResult whileBRunsHere(const QString& database, const std::function<void(
     std::atomic<bool> done{false}, ended{false}, waited{false};
     QString problem;
     std::thread helper([&] {
-        while (!done) {
-            const std::optional<bool> waits = somebodyWaits(database, problem);
-            if (!waits) return;
-            if (*waits && !done) {
-                waited = true;
-                endA();
-                ended = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));   // polling a condition, not a delay
+        if (untilSomebodyWaits(database, done, problem) && !done) {
+            waited = true;
+            endA();
+            ended = true;
         }
     });
     LockWaitResult r;

@@ -202,10 +202,16 @@ void cree_documentos(fb::Database& db) {
     exec("insert into rutero (rute_id, pref_pre, rute_numero, rute_fecha, rute_confimado, rute_cerrado) values (?, "
          "'DEMO', ?, ?, 'S', 'N')",
          {id, numero, hoy});
+    // Its second line takes an invoice of its own: an invoice goes on one line of one live sheet.
+    const QString numero2 = QStringLiteral("%1").arg(kDocumento + 1, 6, 10, QChar(u'0'));
+    exec("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, terc_nit, fact_nomterc, fact_nomcliente, "
+         "bode_cod, fact_ivainc, fact_total, fact_ivamonto, fact_usuario) values (?, 'DEMO', ?, ?, '860001234', "
+         "'Ferretería El Tornillo S.A.S.', 'Ferretería El Tornillo S.A.S.', '01', 'N', 661117, 0, 'ADMIN')",
+         {id + 1, numero2, hoy});
     for (int item : {1, 2})
         exec("insert into rutero_detalle (rute_id, rutd_item, rutd_factid, rutd_pref, rutd_numero, rutd_valor) values (?, "
              "?, ?, 'DEMO', ?, 661117)",
-             {id, item, id, numero});
+             {id, item, id + item - 1, item == 1 ? numero : numero2});
 
     // ---- inventory
     exec("insert into entradas (entr_id, tido_cod, pref_pre, bode_cod, entr_numero, entr_fecha, entr_conc, entr_imptos, "

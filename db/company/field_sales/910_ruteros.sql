@@ -18,6 +18,19 @@
 -- The invoice look-ups (RUTERO_FACTURA, FACTURAS_RUTERO, FACTURAS_DISTRITO) read the
 -- customer master and are in 941_ruteros_facturas.sql.
 --
+-- Two users at once:
+-- * One sales invoice is on at most one live sheet (RUTE_ANULADO not "S"), the rule the
+--   look-ups apply when a line is typed, applied again to every line written onto a live
+--   sheet (RUTERO_DETALLE_FACTURA, through REVISE_FACTURA_RUTERO): the invoice's FACTURAS
+--   row is locked first (BLOQUEE_FILA), so two sheets saved at once with one invoice run
+--   one after the other and the second is refused, as is an invoice annulled meanwhile
+--   ("La factura 0001-000006 ya está en el rutero 0000-000001.").
+-- * A save of a sheet already stored (the capture of an existing sheet, the settlement)
+--   first locks the sheet and reads its state again (BLOQUEE_RUTERO, from the window's
+--   apply before it writes a row): an annulled sheet (or, for the settlement, a closed
+--   one) is refused and nothing is written ("El rutero 0000-000005 ya fue anulado: no se
+--   grabaron los cambios."). Its annulment locks the same row, so the two are serialised.
+--
 -- Who writes them: RUTERO and RUTERO_DETALLE by Tfruteros (the capture) and Tflegruteros
 -- (the settlement), and by CONSOLIDE_RUTEROS, run by Tfbuscrutero; the settlement's
 -- tables (RUTERO_DEVOLUCION, RUTERO_RECIBO, RUTERO_REFACTURA, RUTERO_OTROS_RECIBOS) by
@@ -211,6 +224,10 @@ CREATE TABLE RUTERO_OTROS_RECIBOS (
     REFERENCES RUTERO (RUTE_ID) ON DELETE CASCADE ON UPDATE CASCADE
 );
 
+CREATE EXCEPTION EX_RUTERO_FACTURA_TOMADA 'La factura @1 ya está en el rutero @2.';
+CREATE EXCEPTION EX_RUTERO_FACTURA_ANULADA 'La factura @1 está anulada: no puede ir en un rutero.';
+CREATE EXCEPTION EX_RUTERO_NO_MODIFICABLE '@1 ya fue @2: no se grabaron los cambios.';
+
 -- The type's default series and the route-sheet settings, all off.
 UPDATE OR INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC, PREF_ACTIVO, SUCU_ID)
 VALUES (37, '0000', '000001', 'N', 'N', 'S', 0) MATCHING (TIDO_COD, PREF_PRE);
@@ -293,6 +310,18 @@ BEGIN
   EXECUTE PROCEDURE AVANCE_CONSECUTIVO (37, NEW.PREF_PRE, NEW.RUTE_NUMERO);
 END^
 
+-- A sheet made live again holds its invoices again: each must still be free.
+CREATE TRIGGER RUTERO_VIGENTE FOR RUTERO
+ACTIVE AFTER UPDATE POSITION 5
+AS
+  DECLARE VARIABLE ITEM INTEGER;
+  DECLARE VARIABLE FACTURA INTEGER;
+BEGIN
+  IF (OLD.RUTE_ANULADO = 'S' AND NEW.RUTE_ANULADO <> 'S') THEN
+    FOR SELECT RUTD_ITEM, RUTD_FACTID FROM RUTERO_DETALLE WHERE RUTE_ID = NEW.RUTE_ID INTO :ITEM, :FACTURA DO
+      EXECUTE PROCEDURE REVISE_FACTURA_RUTERO (:FACTURA, NEW.RUTE_ID, NEW.RUTE_ID, :ITEM);
+END^
+
 CREATE TRIGGER RUTERO_AUDIT FOR RUTERO
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
@@ -308,6 +337,69 @@ BEGIN
       COALESCE(OLD.PREF_PRE, '') || COALESCE(OLD.RUTE_NUMERO, ''));
 END^
 
+-- BLOQUEE_RUTERO (ID, ABIERTO): locks the stored sheet ID until the end of the transaction
+-- and answers its state as it stands then (ANULADO, CERRADO). With ABIERTO 0 or 1 it also
+-- refuses (EX_RUTERO_NO_MODIFICABLE, naming the sheet) a sheet that is annulled or gone,
+-- and with ABIERTO 1 a closed one (RUTE_CERRADO "S"): a save of a stored sheet runs it so
+-- before it writes anything. ABIERTO NULL only locks (NULL state for a sheet that is not
+-- there).
+CREATE OR ALTER PROCEDURE BLOQUEE_RUTERO (ID INTEGER, ABIERTO SMALLINT)
+RETURNS (ANULADO CHAR(1), CERRADO CHAR(1))
+AS
+  DECLARE VARIABLE NOMBRE VARCHAR(30) = 'El rutero';
+  DECLARE VARIABLE EXISTE SMALLINT;
+BEGIN
+  SELECT 'El rutero ' || COALESCE(PREF_PRE, '') || '-' || COALESCE(RUTE_NUMERO, '') FROM RUTERO WHERE RUTE_ID = :ID
+    INTO :NOMBRE;
+  EXECUTE PROCEDURE BLOQUEE_FILA ('RUTERO', 'RUTE_ID', :ID, :NOMBRE) RETURNING_VALUES :EXISTE;
+  ANULADO = NULL;
+  CERRADO = NULL;
+  SELECT RUTE_ANULADO, RUTE_CERRADO FROM RUTERO WHERE RUTE_ID = :ID INTO :ANULADO, :CERRADO;
+  IF (ABIERTO IS NULL) THEN
+    EXIT;
+  IF (EXISTE = 0) THEN
+    EXCEPTION EX_RUTERO_NO_MODIFICABLE USING (NOMBRE, 'eliminado');
+  IF (ANULADO = 'S') THEN
+    EXCEPTION EX_RUTERO_NO_MODIFICABLE USING (NOMBRE, 'anulado');
+  IF (ABIERTO = 1 AND CERRADO = 'S') THEN
+    EXCEPTION EX_RUTERO_NO_MODIFICABLE USING (NOMBRE, 'cerrado');
+END^
+
+-- REVISE_FACTURA_RUTERO (FACTURA, RUTERO, RUTERO_ANTES, ITEM_ANTES): the rule of one
+-- invoice on one live sheet for a line of sheet RUTERO that takes invoice FACTURA (the
+-- line was (RUTERO_ANTES, ITEM_ANTES) before an update; NULL for an insert). Nothing for a
+-- line of an annulled sheet. Otherwise the invoice's row is locked and the invoice
+-- refused when it is annulled or gone (EX_RUTERO_FACTURA_ANULADA) or when another line of
+-- a live sheet holds it (EX_RUTERO_FACTURA_TOMADA, naming that sheet).
+CREATE OR ALTER PROCEDURE REVISE_FACTURA_RUTERO (FACTURA INTEGER, RUTERO INTEGER, RUTERO_ANTES INTEGER,
+                                                 ITEM_ANTES INTEGER)
+AS
+  DECLARE VARIABLE ANULADO CHAR(1);
+  DECLARE VARIABLE NOMBRE VARCHAR(20);
+  DECLARE VARIABLE EXISTE SMALLINT;
+  DECLARE VARIABLE OTRO VARCHAR(20);
+BEGIN
+  ANULADO = NULL;
+  SELECT RUTE_ANULADO FROM RUTERO WHERE RUTE_ID = :RUTERO INTO :ANULADO;
+  IF (ANULADO = 'S' OR FACTURA IS NULL) THEN
+    EXIT;
+  SELECT PREF_PRE || '-' || FACT_NUMERO FROM FACTURAS WHERE FACT_ID = :FACTURA INTO :NOMBRE;
+  NOMBRE = COALESCE(NOMBRE, CAST(FACTURA AS VARCHAR(12)));
+  EXECUTE PROCEDURE BLOQUEE_FILA ('FACTURAS', 'FACT_ID', :FACTURA, 'La factura ' || :NOMBRE) RETURNING_VALUES :EXISTE;
+  ANULADO = NULL;
+  SELECT COALESCE(FACT_ANULADO, 'N') FROM FACTURAS WHERE FACT_ID = :FACTURA INTO :ANULADO;
+  IF (EXISTE = 0 OR ANULADO = 'S') THEN
+    EXCEPTION EX_RUTERO_FACTURA_ANULADA USING (NOMBRE);
+  OTRO = NULL;
+  SELECT FIRST 1 COALESCE(R.PREF_PRE, '') || '-' || COALESCE(R.RUTE_NUMERO, '')
+    FROM RUTERO_DETALLE D JOIN RUTERO R ON R.RUTE_ID = D.RUTE_ID
+   WHERE D.RUTD_FACTID = :FACTURA AND COALESCE(R.RUTE_ANULADO, 'N') <> 'S'
+     AND (D.RUTE_ID IS DISTINCT FROM :RUTERO_ANTES OR D.RUTD_ITEM IS DISTINCT FROM :ITEM_ANTES)
+    INTO :OTRO;
+  IF (OTRO IS NOT NULL) THEN
+    EXCEPTION EX_RUTERO_FACTURA_TOMADA USING (NOMBRE, OTRO);
+END^
+
 CREATE TRIGGER RUTERO_DETALLE_BI FOR RUTERO_DETALLE
 ACTIVE BEFORE INSERT POSITION 0
 AS
@@ -317,6 +409,18 @@ BEGIN
   NEW.RUTD_ENTREGADO = COALESCE(NULLIF(NEW.RUTD_ENTREGADO, ''), 'N');
   NEW.RUTD_DEVID = COALESCE(NEW.RUTD_DEVID, 0);
   NEW.RUTD_RECID = COALESCE(NEW.RUTD_RECID, 0);
+END^
+
+-- A line that takes an invoice, or moves to another sheet (a sheet taking its id, a
+-- consolidation), applies the rule of one invoice on one live sheet again.
+CREATE TRIGGER RUTERO_DETALLE_FACTURA FOR RUTERO_DETALLE
+ACTIVE BEFORE INSERT OR UPDATE POSITION 5
+AS
+BEGIN
+  IF (INSERTING) THEN
+    EXECUTE PROCEDURE REVISE_FACTURA_RUTERO (NEW.RUTD_FACTID, NEW.RUTE_ID, NULL, NULL);
+  ELSE IF (NEW.RUTD_FACTID IS DISTINCT FROM OLD.RUTD_FACTID OR NEW.RUTE_ID IS DISTINCT FROM OLD.RUTE_ID) THEN
+    EXECUTE PROCEDURE REVISE_FACTURA_RUTERO (NEW.RUTD_FACTID, NEW.RUTE_ID, OLD.RUTE_ID, OLD.RUTD_ITEM);
 END^
 
 COMMIT^

@@ -24,7 +24,9 @@
 -- its points, date or customer change, the customer's TERCEROS row is locked (the second
 -- of two writers waits for the first and then sees its credit), the credit is written and
 -- the ledger walked: when the uncovered total grew, or there is no customer,
--- EX_PUNTOS_INSUFICIENTES undoes the statement.
+-- EX_PUNTOS_INSUFICIENTES undoes the statement, naming the customer and the redemption.
+-- Every other change of a customer's ledger rows takes the same lock first, so a
+-- redemption saved meanwhile walks the ledger as that change leaves it.
 --
 -- Who writes them: the plan's tables by their windows over TMarcoPlanPuntos
 -- (PUNTOS_PREMIOS Tfpremios, PUNTOS_ARTICULOS Tfptosarti, PUNTOS_DIASESPECIAL
@@ -101,7 +103,7 @@ CREATE GLOBAL TEMPORARY TABLE PUNTOS_LOTES_TMP (
   RESTO  NUMERIC(15,2)
 ) ON COMMIT DELETE ROWS;
 
-CREATE EXCEPTION EX_PUNTOS_INSUFICIENTES 'El cliente no tiene puntos suficientes para esta redención.';
+CREATE EXCEPTION EX_PUNTOS_INSUFICIENTES 'El cliente @1 no tiene puntos suficientes para la redención @2.';
 
 UPDATE OR INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO)
 VALUES (81, 'REDIPTOS', 'Redención de puntos', 'FACTURACION') MATCHING (TIDO_COD);
@@ -285,6 +287,34 @@ BEGIN
       INTO NEW.PTCL_SALDO;
 END^
 
+-- A change of a customer's points (a row written, removed, or changed in amount, date or
+-- customer) waits for a redemption of the customer under way and holds the customer until
+-- it ends (BLOQUEE_CLIENTE_PUNTOS), so the redemption's guard walks the ledger as a whole
+-- and the later rows' balances are moved after the redemption's credit is stored. A
+-- redemption's own credit is written under that lock already.
+CREATE TRIGGER PUNTOS_CLIENTE_BLOQUEO FOR PUNTOS_CLIENTE
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 5
+AS
+BEGIN
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.PTCL_TIPODOC IS DISTINCT FROM 81) THEN
+      EXECUTE PROCEDURE BLOQUEE_CLIENTE_PUNTOS (NEW.PTCL_NIT);
+    EXIT;
+  END
+  IF (OLD.PTCL_TIPODOC = 81) THEN
+    EXIT;
+  IF (DELETING) THEN
+    EXECUTE PROCEDURE BLOQUEE_CLIENTE_PUNTOS (OLD.PTCL_NIT);
+  ELSE IF (NEW.PTCL_NIT IS DISTINCT FROM OLD.PTCL_NIT OR NEW.PTCL_FECHA IS DISTINCT FROM OLD.PTCL_FECHA
+           OR NEW.PTCL_DB IS DISTINCT FROM OLD.PTCL_DB OR NEW.PTCL_CR IS DISTINCT FROM OLD.PTCL_CR) THEN
+  BEGIN
+    EXECUTE PROCEDURE BLOQUEE_CLIENTE_PUNTOS (OLD.PTCL_NIT);
+    IF (NEW.PTCL_NIT IS DISTINCT FROM OLD.PTCL_NIT) THEN
+      EXECUTE PROCEDURE BLOQUEE_CLIENTE_PUNTOS (NEW.PTCL_NIT);
+  END
+END^
+
 -- The later rows' balances; only a change of amount, date or customer moves them (the
 -- balance updates made here change none of these, so they stop at once).
 CREATE TRIGGER PUNTOS_CLIENTE_AIUD FOR PUNTOS_CLIENTE
@@ -307,44 +337,14 @@ END^
 
 -- ==================================================================== redemptions
 -- BLOQUEE_CLIENTE_PUNTOS (NIT): locks the customer's TERCEROS row until the end of the
--- transaction. A second writer waits for the first; when that one commits, the engine
--- reports an update conflict and the lock is taken again on the committed version (as
--- AVANCE_CONSECUTIVO does), so what the first one wrote is then visible. No such
--- customer: EX_PUNTOS_INSUFICIENTES.
+-- transaction (BLOQUEE_FILA): a second writer waits for the first and then sees what it
+-- wrote. No such customer: nothing is locked.
 CREATE OR ALTER PROCEDURE BLOQUEE_CLIENTE_PUNTOS (NIT VARCHAR(20))
 AS
-  DECLARE VARIABLE LISTO SMALLINT = 0;
-  DECLARE VARIABLE INTENTOS INTEGER = 0;
-  DECLARE VARIABLE HALLADO VARCHAR(20);
-  DECLARE VARIABLE VERSION_VISTA BIGINT;
-  DECLARE VARIABLE VERSION_AHORA BIGINT;
+  DECLARE VARIABLE EXISTE SMALLINT;
 BEGIN
-  WHILE (LISTO = 0) DO
-  BEGIN
-    VERSION_VISTA = NULL;
-    SELECT RDB$RECORD_VERSION FROM TERCEROS WHERE TERC_NIT = :NIT INTO :VERSION_VISTA;
-    IF (VERSION_VISTA IS NULL) THEN
-      EXCEPTION EX_PUNTOS_INSUFICIENTES;
-    BEGIN
-      HALLADO = NULL;
-      SELECT TERC_NIT FROM TERCEROS WHERE TERC_NIT = :NIT WITH LOCK INTO :HALLADO;
-      IF (HALLADO IS NOT NULL) THEN
-        LISTO = 1;
-      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE LOCK_CONFLICT DO
-      BEGIN
-        VERSION_AHORA = NULL;
-        SELECT RDB$RECORD_VERSION FROM TERCEROS WHERE TERC_NIT = :NIT INTO :VERSION_AHORA;
-        IF (VERSION_AHORA IS NOT DISTINCT FROM VERSION_VISTA) THEN
-          EXCEPTION;
-      END
-    END
-    IF (LISTO = 0) THEN
-    BEGIN
-      INTENTOS = INTENTOS + 1;
-      IF (INTENTOS >= 100) THEN
-        EXCEPTION EX_COMPRAS_REINTENTOS USING ('el cliente', NIT);
-    END
-  END
+  IF (NIT IS NOT NULL) THEN
+    EXECUTE PROCEDURE BLOQUEE_FILA ('TERCEROS', 'TERC_NIT', :NIT, 'El cliente ' || :NIT) RETURNING_VALUES :EXISTE;
 END^
 
 CREATE TRIGGER PUNTOS_REDENCION_BI FOR PUNTOS_REDENCION
@@ -388,7 +388,7 @@ AS
   DECLARE VARIABLE CAMBIO SMALLINT = 1;
   DECLARE VARIABLE ANTES NUMERIC(15,2);
   DECLARE VARIABLE DESPUES NUMERIC(15,2);
-  DECLARE VARIABLE NADA NUMERIC(15,2);
+  DECLARE VARIABLE REDENCION VARCHAR(12);
 BEGIN
   IF (NOT INSERTING) THEN
     IF (OLD.PTRE_ANULADO = 'N' AND OLD.PTRE_ID > 0) THEN VIVA_ANTES = 1;
@@ -405,8 +405,9 @@ BEGIN
 
   IF (VIVA_AHORA = 1 AND COALESCE(NEW.PTRE_PUNTOS, 0) > 0) THEN
   BEGIN
-    IF (NEW.PTRE_NIT IS NULL) THEN
-      EXCEPTION EX_PUNTOS_INSUFICIENTES;
+    REDENCION = COALESCE(NEW.PREF_PRE, '') || '-' || COALESCE(NEW.PTRE_NUMERO, '');
+    IF (NOT EXISTS (SELECT 1 FROM TERCEROS WHERE TERC_NIT = NEW.PTRE_NIT)) THEN
+      EXCEPTION EX_PUNTOS_INSUFICIENTES USING (COALESCE(NEW.PTRE_NIT, ''), REDENCION);
     EXECUTE PROCEDURE BLOQUEE_CLIENTE_PUNTOS (NEW.PTRE_NIT);
     SELECT DESCUBIERTO FROM PUNTOS_RECORRIDO(NEW.PTRE_NIT, NULL) INTO :ANTES;
   END
@@ -421,7 +422,7 @@ BEGIN
   BEGIN
     SELECT DESCUBIERTO FROM PUNTOS_RECORRIDO(NEW.PTRE_NIT, NULL) INTO :DESPUES;
     IF (DESPUES > ANTES) THEN
-      EXCEPTION EX_PUNTOS_INSUFICIENTES;
+      EXCEPTION EX_PUNTOS_INSUFICIENTES USING (NEW.PTRE_NIT, REDENCION);
   END
 END^
 

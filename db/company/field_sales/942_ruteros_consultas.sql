@@ -10,7 +10,9 @@
 --   takes the invoice lines of the other such sheets (numbered after its highest line, in
 --   argument order and then line order; the rows under each line go along) and those are
 --   annulled. Zeros, unknown, annulled, confirmed or closed sheets and repeated ids take no
---   part; with fewer than two sheets taking part nothing changes.
+--   part; with fewer than two sheets taking part nothing changes. Each sheet named is
+--   locked before its state is read (BLOQUEE_RUTERO), so a save of one of them under way
+--   ends first and its outcome is what the consolidation sees.
 -- * RUTERO_CONSOLIDADO_ARTICULO (ID): a row per article, lot and warehouse of the live lines
 --   of the sheet's invoices, with the sheet's header in every row. CANT is in base units
 --   (quantity x factor), PRINCIPALES the quantity sold in the article's own unit,
@@ -57,6 +59,8 @@ AS
   DECLARE VARIABLE PRINCIPAL INTEGER = 0;
   DECLARE VARIABLE ITEM INTEGER;
   DECLARE VARIABLE LINEA INTEGER;
+  DECLARE VARIABLE ANULADO CHAR(1);
+  DECLARE VARIABLE CERRADO CHAR(1);
 BEGIN
   -- Two passes over the arguments: count the sheets taking part, then move their lines.
   J = 0;
@@ -70,6 +74,8 @@ BEGIN
       IF ((I > 1 AND ID = COALESCE(:ID1, 0)) OR (I > 2 AND ID = COALESCE(:ID2, 0))
           OR (I > 3 AND ID = COALESCE(:ID3, 0)) OR (I > 4 AND ID = COALESCE(:ID4, 0))) THEN
         REPETIDO = 1;
+      IF (J = 0 AND ID > 0 AND REPETIDO = 0) THEN
+        EXECUTE PROCEDURE BLOQUEE_RUTERO (:ID, NULL) RETURNING_VALUES :ANULADO, :CERRADO;
       IF (ID > 0 AND REPETIDO = 0 AND EXISTS (SELECT 1 FROM RUTERO R WHERE R.RUTE_ID = :ID
             AND COALESCE(R.RUTE_ANULADO, 'N') <> 'S' AND COALESCE(R.RUTE_CONFIMADO, 'N') <> 'S'
             AND COALESCE(R.RUTE_CERRADO, 'N') <> 'S')) THEN

@@ -428,9 +428,9 @@ BEGIN
 END^
 
 -- BLOQUEE_DOCUMENTO (TIPO, ID): locks the header of a document (a purchase document 21 to
--- 25, or a sample delivery 48) until the end of the transaction, waiting for another
--- transaction that holds it; EXISTE 1 when the document exists, 0 when not (nothing
--- locked) or of another type. A header this transaction holds already (its newest version
+-- 25, or a sample delivery 48; a route sheet 37 through BLOQUEE_RUTERO) until the end of
+-- the transaction, waiting for another transaction that holds it; EXISTE 1 when the
+-- document exists, 0 when not (nothing locked) or of another type. A header this transaction holds already (its newest version
 -- is this transaction's) is not written again.
 -- Who takes it, always before anything else the work writes, so that two users meeting on
 -- one document go one after the other and the second sees what the first committed:
@@ -456,8 +456,16 @@ AS
   DECLARE VARIABLE VERSION_AHORA BIGINT;
   DECLARE VARIABLE NADA INTEGER;
   DECLARE VARIABLE CODIGO VARCHAR(20);
+  DECLARE VARIABLE ANULADO CHAR(1);
+  DECLARE VARIABLE CERRADO CHAR(1);
 BEGIN
   EXISTE = 0;
+  IF (TIPO = 37 AND ID IS NOT NULL) THEN
+  BEGIN
+    EXECUTE PROCEDURE BLOQUEE_RUTERO (ID, NULL) RETURNING_VALUES :ANULADO, :CERRADO;
+    EXISTE = IIF(ANULADO IS NULL, 0, 1);
+    EXIT;
+  END
   IF (ID IS NULL OR TIPO IS NULL OR TIPO NOT IN (21, 22, 23, 24, 25, 48)) THEN
     EXIT;
   WHILE (EXISTE = 0) DO

@@ -24,6 +24,16 @@
 --   SALDO what the vendor still holds. SALDO_MUESTRAS (ID, ARTICULO, LOTE) answers that
 --   SALDO (0 without a row); LOTE_MUESTRAS (ID, ARTICULO) the lots with a balance, the
 --   earliest expiry first.
+-- * Samples passed on are taken from what the vendor holds: a customer line written live
+--   locks its delivery's header first (REVISE_ENTREGA_MUESTRAS, through
+--   BLOQUEE_DOCUMENTO as the delivery's annulment does), refuses a delivery annulled or
+--   gone ("La entrega de muestras 0001-000001 ya fue anulada: no se grabó la entrega al
+--   cliente.") and, once written, one whose live customer lines of the article and lot
+--   pass what its live lines delivered (EX_MUESTRAS_SIN_SALDO, naming the delivery, the
+--   article and the balance the line found). Two passings of one delivery saved at once
+--   run one after the other; so do a passing and the delivery's annulment. The window
+--   that writes them runs REVISE_ENTREGA_MUESTRAS itself before its apply writes anything
+--   (the header goes with its lines).
 -- * BODEGA_FACTURACION (ARTICULO, FECHA, SUCURSAL, BODEGA, MODO): the warehouse a sales
 --   line takes: BODEGA itself when SUCURSAL is 0 or BODEGA belongs to that branch or to
 --   branch 0; else the branch's lowest-coded warehouse with stock of the article at the
@@ -128,6 +138,9 @@ CREATE TABLE ENTREGA_MUESTRAS_CLIENTES (
 );
 
 CREATE GENERATOR GEN_ENTREGA_MUESTRAS;
+
+CREATE EXCEPTION EX_MUESTRAS_ENTREGA_ANULADA '@1 ya fue @2: no se grabó la entrega al cliente.';
+CREATE EXCEPTION EX_MUESTRAS_SIN_SALDO '@1 ya no tiene saldo suficiente del artículo @2. Saldo: @3';
 
 SET TERM ^ ;
 
@@ -312,6 +325,60 @@ BEGIN
   NEW.ENMC_TRANSMIT = COALESCE(NULLIF(NEW.ENMC_TRANSMIT, ''), 'N');
   IF (NEW.ARTI_COD IS NOT NULL AND COALESCE(NEW.ENMC_FACTOR, 0) = 0) THEN
     SELECT BASE FROM FACTOR_LINEA(NEW.ARTI_COD, NEW.ENMC_UNIDAD, NEW.ENMC_FACTOR) INTO NEW.ENMC_FACTOR;
+END^
+
+-- REVISE_ENTREGA_MUESTRAS (ID): locks the delivery's header until the end of the
+-- transaction (BLOQUEE_DOCUMENTO, as its annulment does) and refuses a delivery that is
+-- annulled or gone.
+CREATE OR ALTER PROCEDURE REVISE_ENTREGA_MUESTRAS (ID INTEGER)
+AS
+  DECLARE VARIABLE NOMBRE VARCHAR(40) = 'La entrega de muestras';
+  DECLARE VARIABLE EXISTE SMALLINT;
+  DECLARE VARIABLE ANULADO CHAR(1);
+BEGIN
+  SELECT 'La entrega de muestras ' || PREF_PRE || '-' || ENMU_NUMERO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID
+    INTO :NOMBRE;
+  EXECUTE PROCEDURE BLOQUEE_DOCUMENTO (48, :ID) RETURNING_VALUES :EXISTE;
+  IF (EXISTE = 0) THEN
+    EXCEPTION EX_MUESTRAS_ENTREGA_ANULADA USING (NOMBRE, 'eliminada');
+  SELECT ENMU_ANULADO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = :ID INTO :ANULADO;
+  IF (ANULADO = 'S') THEN
+    EXCEPTION EX_MUESTRAS_ENTREGA_ANULADA USING (NOMBRE, 'anulada');
+END^
+
+-- A live customer line takes from what its delivery holds: the delivery locked and live
+-- before the line is written, the balance of its article and lot not below zero after.
+CREATE TRIGGER ENTREGA_MUESTRAS_CLIENTES_SALDO FOR ENTREGA_MUESTRAS_CLIENTES
+ACTIVE AFTER INSERT OR UPDATE POSITION 5
+AS
+  DECLARE VARIABLE ENTREGADO NUMERIC(18,4);
+  DECLARE VARIABLE PASADO NUMERIC(18,4);
+  DECLARE VARIABLE NOMBRE VARCHAR(40);
+BEGIN
+  IF (COALESCE(NEW.ENMC_ANULADO, 'N') = 'S' OR NEW.ARTI_COD IS NULL) THEN
+    EXIT;
+  IF (UPDATING) THEN
+    IF (NEW.ENMU_ID = OLD.ENMU_ID AND COALESCE(OLD.ENMC_ANULADO, 'N') <> 'S'
+        AND NEW.ARTI_COD IS NOT DISTINCT FROM OLD.ARTI_COD AND NEW.ENMC_LOTE IS NOT DISTINCT FROM OLD.ENMC_LOTE
+        AND NEW.ENMC_CANT IS NOT DISTINCT FROM OLD.ENMC_CANT AND NEW.ENMC_FACTOR IS NOT DISTINCT FROM OLD.ENMC_FACTOR) THEN
+      EXIT;
+  EXECUTE PROCEDURE REVISE_ENTREGA_MUESTRAS (NEW.ENMU_ID);
+  SELECT COALESCE(SUM(COALESCE(ENMD_CANT, 0) * COALESCE(NULLIF(ENMD_FACTOR, 0), 1)), 0) FROM ENTREGA_MUESTRAS_DETALLE
+   WHERE ENMU_ID = NEW.ENMU_ID AND ARTI_COD = NEW.ARTI_COD AND COALESCE(ENMD_LOTE, '') = COALESCE(NEW.ENMC_LOTE, '')
+     AND COALESCE(ENMD_ANULADO, 'N') <> 'S'
+    INTO :ENTREGADO;
+  SELECT COALESCE(SUM(COALESCE(ENMC_CANT, 0) * COALESCE(NULLIF(ENMC_FACTOR, 0), 1)), 0) FROM ENTREGA_MUESTRAS_CLIENTES
+   WHERE ENMU_ID = NEW.ENMU_ID AND ARTI_COD = NEW.ARTI_COD AND COALESCE(ENMC_LOTE, '') = COALESCE(NEW.ENMC_LOTE, '')
+     AND COALESCE(ENMC_ANULADO, 'N') <> 'S'
+    INTO :PASADO;
+  IF (PASADO > ENTREGADO) THEN
+  BEGIN
+    SELECT 'La entrega de muestras ' || PREF_PRE || '-' || ENMU_NUMERO FROM ENTREGA_MUESTRAS WHERE ENMU_ID = NEW.ENMU_ID
+      INTO :NOMBRE;
+    EXCEPTION EX_MUESTRAS_SIN_SALDO USING (NOMBRE, NEW.ARTI_COD || IIF(COALESCE(NEW.ENMC_LOTE, '') = '', '',
+      ' lote ' || NEW.ENMC_LOTE), CAST(CAST(ENTREGADO - PASADO + COALESCE(NEW.ENMC_CANT, 0)
+      * COALESCE(NULLIF(NEW.ENMC_FACTOR, 0), 1) AS NUMERIC(15,2)) AS VARCHAR(20)));
+  END
 END^
 
 -- ==================================================================== balances

@@ -458,6 +458,10 @@ public:
     std::function<void(ClientDataset&)> onCalcFields;   // assign calculated fields of the row
     std::function<void(ClientDataset&)> beforeFetch, afterFetch;   // per packet
     std::function<ErrorAction(ClientDataset&, const DatasetError&, ErrorOp)> onError;
+    // Runs in applyUpdates' transaction before any row is written (root dataset only):
+    // locks the save must hold before it writes, and the checks made under them. An
+    // exception rolls back, leaves the changes pending and passes on.
+    std::function<void(fb::Transaction&)> beforeWrite;
     // Runs in applyUpdates' transaction after the rows were written, before the commit
     // (root dataset only): statements that must be stored with the rows or not at all. An
     // exception rolls everything back, leaves the changes pending and passes on.

@@ -260,6 +260,20 @@ int ClientDataset::applyUpdates(int maxErrors) {
     int errors = 0;
     {
         fb::Transaction tr(*d->db);
+        // A hook's failure undoes the transaction and passes on, the changes still pending.
+        const auto hook = [&tr](const std::function<void(fb::Transaction&)>& f) {
+            if (!f) return;
+            try {
+                f(tr);
+            } catch (const fb::Error& e) {
+                tr.rollback();
+                throw DatasetError::fromDb(e);
+            } catch (...) {
+                tr.rollback();
+                throw;
+            }
+        };
+        hook(beforeWrite);
         ApplyRun run{tr, maxErrors, 0, false, false, {}, {}};
         run.deletes(this, d->rs);
         if (!run.stop) run.upserts(this, d->rs);
@@ -268,17 +282,7 @@ int ClientDataset::applyUpdates(int maxErrors) {
             tr.rollback();
             if (errors == 0) errors = 1;
         } else {
-            if (beforeCommit) {
-                try {
-                    beforeCommit(tr);
-                } catch (const fb::Error& e) {
-                    tr.rollback();
-                    throw DatasetError::fromDb(e);
-                } catch (...) {
-                    tr.rollback();
-                    throw;
-                }
-            }
+            hook(beforeCommit);
             try {
                 tr.commit();
             } catch (const fb::Error& e) {
