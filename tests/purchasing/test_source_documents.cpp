@@ -210,6 +210,12 @@ struct DocumentosFuenteTest : WindowTest {
                    {id})
             .toInt();
     }
+    // The live returns saved against invoice `id`.
+    int devoluciones_vivas(int id) {
+        return uno("select count(*) from devoluciones_compras where dvco_id <> 0 and dvco_anulado = 'N' and dvco_factid = ?",
+                   {id})
+            .toInt();
+    }
     // The invoice's lines' returned base units in item order ("0 10").
     QString devuelto(int factura) {
         return uno("select cast(list(cast(fcde_devuelto as integer), ' ') as varchar(100)) from (select fcde_devuelto "
@@ -1035,5 +1041,37 @@ TEST_F(DocumentosFuenteTest, AReturnOfAnInvoiceTakesOutOfStockOnlyWhatItsDeliver
             w->done(kit::Cancelled);
         }
     }
+}
+
+// An invoice of 1001 x 9 at 333.33 (2,999.97 and 569.99 of VAT: 3,569.96) given back in two
+// returns of 6 and 3 units: each line's VAT rounds on its own (380.00 and 190.00), so the
+// two are worth a cent more than the invoice. Every unit the invoice billed goes back: the
+// last return is taken, nothing is left to return, and stock comes back to where it was.
+TEST_F(DocumentosFuenteTest, AnInvoiceIsReturnedWholeWhateverItsReturnLinesRound) {
+    const QString antes = existencia("1001");
+    const int id = factura_tecleada("FV-840", {{"1001", "9", "333.33"}});
+    ASSERT_NE(id, 0) << guion.texts().join('|').toStdString();
+    EXPECT_EQ(cifra("select faco_total from facturas_compra where faco_id = ?", {id}).toString(2), "3569.96");
+    for (const char* cant : {"6", "3"}) {
+        SCOPED_TRACE(cant);
+        auto w = devolucion_de(21, id);
+        ASSERT_TRUE(w);
+        w->CDetalle->first();
+        w->CDetalle->edit();
+        w->CDetalle->field("DVCD_CANT") = QString::fromLatin1(cant);
+        w->CDetalle->post();
+        const int antes_de = devoluciones_vivas(id);
+        EXPECT_EQ(devoluciones(w.data(), 21, id), antes_de + 1) << guion.texts().join('|').toStdString();
+        w->done(kit::Cancelled);
+    }
+    EXPECT_EQ(cifra("select sum(dvco_total) from devoluciones_compras where dvco_anulado = 'N' and dvco_factid = ?", {id})
+                  .toString(2),
+              "3569.97");
+    EXPECT_EQ(movido("1001", antes), "0");
+    EXPECT_EQ(avisos(guion), QStringList{});
+    auto w = devolucion_de(21, id);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(guion.texts().last(), QStringLiteral("No puede dejar la cantidad en cero."));
+    w->done(kit::Cancelled);
 }
 } // namespace

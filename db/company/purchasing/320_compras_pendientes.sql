@@ -876,7 +876,9 @@ END^
 -- to, and at what cost, is REPARTA_DEVOLUCION's (the window gives each source line its own
 -- return line). Then the live returns naming the return's first source (the invoice when
 -- it names one) together, this one included, are worth no more than that source's total
--- (EX_COMPRAS_VALOR_DEVUELTO). The sources' headers are locked first (BLOQUEE_DOCUMENTO):
+-- (EX_COMPRAS_VALOR_DEVUELTO), less a cent for each of their lines and each return: each
+-- line rounds its discount and VAT on its own units, and each return its footer, so the
+-- returns that give back every unit of a source may come to a few cents more than it. The sources' headers are locked first (BLOQUEE_DOCUMENTO):
 -- two returns saved against one document at once are checked one after the other, the
 -- second with the first's lines.
 CREATE OR ALTER PROCEDURE REVISE_DEVOLUCION (ID INTEGER)
@@ -896,6 +898,7 @@ AS
   DECLARE VARIABLE OTRAS NUMERIC(18,8);
   DECLARE VARIABLE TOTAL NUMERIC(18,2);
   DECLARE VARIABLE DEVUELTO NUMERIC(18,2);
+  DECLARE VARIABLE REDONDEOS INTEGER;
 BEGIN
   FACTID = NULL;
   REMID = NULL;
@@ -951,11 +954,13 @@ BEGIN
           SELECT COALESCE(FACO_TOTAL, 0) FROM FACTURAS_COMPRA WHERE FACO_ID = :FUENTE INTO :TOTAL;
         ELSE
           SELECT COALESCE(REPR_TOTAL, 0) FROM REMISION_PROVEEDOR WHERE REPR_ID = :FUENTE INTO :TOTAL;
-        SELECT COALESCE(SUM(DVCO_TOTAL), 0) FROM DEVOLUCIONES_COMPRAS
-         WHERE (:TIPO = 21 AND DVCO_FACTID = :FUENTE OR :TIPO = 22 AND DVCO_REMID = :FUENTE)
-           AND DVCO_ID > 0 AND COALESCE(DVCO_ANULADO, 'N') <> 'S'
-          INTO :DEVUELTO;
-        IF (DEVUELTO > TOTAL) THEN
+        SELECT COALESCE(SUM(D.DVCO_TOTAL), 0),
+               COUNT(*) + COALESCE(SUM((SELECT COUNT(*) FROM DEVOLUCIONES_COMPRAS_DET L WHERE L.DVCO_ID = D.DVCO_ID)), 0)
+          FROM DEVOLUCIONES_COMPRAS D
+         WHERE (:TIPO = 21 AND D.DVCO_FACTID = :FUENTE OR :TIPO = 22 AND D.DVCO_REMID = :FUENTE)
+           AND D.DVCO_ID > 0 AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S'
+          INTO :DEVUELTO, :REDONDEOS;
+        IF (DEVUELTO > TOTAL + REDONDEOS * 0.01) THEN
           EXCEPTION EX_COMPRAS_VALOR_DEVUELTO USING (TRIM(IIF(TIPO = 21, 'la factura', 'la remisión')),
             COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''));
       END
