@@ -177,6 +177,7 @@ public:
     // The persistent fields of the header (`d` the header) or of the lines, in the order given.
     void defina_cabecera(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas);
     void defina_lineas(ds::ClientDataset* d, const char* prefijo, std::initializer_list<Columna> columnas);
+    static void descuento_hasta_cien(ds::ClientDataset* d, const char* prefijo, const QString& nombre);
     // The lines' quantity <prefijo>_CANT shown as #,###.00 (with `cantidad`) and their cost,
     // VAT, consumption and total as `montos`.
     void formatos_lineas(const char* prefijo, const QString& montos = QStringLiteral("#,##0.00"), bool cantidad = true);

@@ -113,7 +113,9 @@ void TMarcoCompra::defina_cabecera(ds::ClientDataset* d, const char* prefijo, st
             continue;
         }
         const Comun& k = comun(columnas_cabecera, c.nombre);
-        agregue(d, k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre), k.tipo, k.tamano, k.requerido);
+        const QString nombre = k.prefijo ? con_prefijo(prefijo, k.nombre) : L(k.nombre);
+        agregue(d, nombre, k.tipo, k.tamano, k.requerido);
+        descuento_hasta_cien(d, prefijo, nombre);
     }
 }
 
@@ -134,7 +136,14 @@ void TMarcoCompra::defina_lineas(ds::ClientDataset* d, const char* prefijo, std:
         // cell or box.
         if (nombre == con_prefijo(prefijo, "CANT") || nombre == con_prefijo(prefijo, "PRUNIT"))
             d->field(nombre).setRefusesNegative();
+        descuento_hasta_cien(d, prefijo, nombre);
     }
+}
+
+// A discount of more than the whole cost would leave a line or a document below zero: a
+// typed percentage above 100 is refused at its cell or box.
+void TMarcoCompra::descuento_hasta_cien(ds::ClientDataset* d, const char* prefijo, const QString& nombre) {
+    if (nombre == con_prefijo(prefijo, "DTOPORC")) d->field(nombre).setTypedMaximum(Decimal(100));
 }
 
 void TMarcoCompra::formatos_lineas(const char* prefijo, const QString& montos, bool cantidad) {

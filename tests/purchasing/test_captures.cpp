@@ -138,6 +138,62 @@ TEST_F(CapturaTest, ANegativeUnitCostIsRefusedAtItsCell) {
     }
 }
 
+// A discount percentage typed above 100 is refused in every capture, at the line's cell
+// (naming the column as it is titled there) and at the footer's box, so no line and no
+// document can carry a negative total; each keeps its discount, and 100 is taken.
+TEST_F(CapturaTest, ADiscountAboveAHundredIsRefusedAtItsCellAndBox) {
+    devoluciones_libres();
+    for (const Captura& c : kCapturas) {
+        SCOPED_TRACE(c.nombre);
+        auto w = abra_captura(c);
+        ASSERT_TRUE(w);
+        linea(w, c, "3");
+        w->lineas->edit();
+        w->lineas->field(col(c.linea, "PRUNIT")) = 240;
+        const QString dto = col(c.linea, "DTOPORC");
+        const QString titulo = w->rejilla_lineas->columnByField(dto)->title();
+        {
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas;
+            teclee_celda(w->rejilla_lineas, dto, QStringLiteral("1000"));
+            kit::dialogs::showRealBoxes(guion, false);
+            EXPECT_EQ(cajas.texts(),
+                      QStringList{QString::fromUtf8("'1000' no es un valor válido para el campo %1: no puede ser mayor "
+                                                    "que 100.")
+                                      .arg(titulo)});
+        }
+        EXPECT_TRUE(w->lineas->field(dto).asDecimal().isZero());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("100"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->lineas->field(dto).asDecimal(), Decimal(100));
+        EXPECT_TRUE(w->lineas->field(col(c.linea, "TOTAL")).asDecimal().isZero());
+        w->lineas->post();
+        // The footer's percentage the same way in its box.
+        w->lineas->edit();
+        w->lineas->field(dto) = 0;
+        w->lineas->post();
+        auto* caja = w->findChild<QLineEdit*>(QStringLiteral("DBDtoporc"));
+        ASSERT_TRUE(caja);
+        {
+            kit::dialogs::showRealBoxes(guion);
+            testsupport::BoxAnswerer cajas;
+            escriba_caja(caja, QStringLiteral("250"));
+            kit::dialogs::showRealBoxes(guion, false);
+            ASSERT_EQ(cajas.texts().size(), 1);
+            EXPECT_TRUE(cajas.texts()[0].startsWith(QStringLiteral("'250' no es un valor válido para el campo ")))
+                << cajas.texts()[0].toStdString();
+            EXPECT_TRUE(cajas.texts()[0].endsWith(QStringLiteral(": no puede ser mayor que 100.")));
+        }
+        EXPECT_TRUE(w->maestro->field(col(c.cabecera, "DTOPORC")).asDecimal().isZero());
+        EXPECT_EQ(total(w, c), QStringLiteral("856.80")) << "3 x 240.00 and its VAT, no discount";
+        w->done(kit::Cancelled);
+    }
+}
+
 // A code that names no article, typed in a line's cell of every capture and left with Enter
 // or Tab: "Código no encontrado" once in a real box, and after "Aceptar" the focus is in
 // that cell, emptied, so the code typed next lands there and is taken.

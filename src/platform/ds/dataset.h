@@ -98,6 +98,8 @@ public:
     bool visible() const { return visible_; }
     // A number typed below zero is refused (Field::typed); values the program assigns are not.
     bool refusesNegative() const { return refusesNegative_; }
+    // A number typed above it is refused the same way (a percentage of discount above 100).
+    const std::optional<Decimal>& typedMaximum() const { return typedMaximum_; }
     QString displayLabel() const { return label_.isEmpty() ? name_ : label_; }
     // The field as messages to the user name it: the label set by code (setDisplayLabel),
     // else the caption a view shows it under (ClientDataset::setFieldCaption: the label
@@ -118,6 +120,7 @@ public:
     Field& setReadOnly(bool v = true) { readOnly_ = v; return *this; }
     Field& setVisible(bool v = true) { visible_ = v; return *this; }
     Field& setRefusesNegative(bool v = true) { refusesNegative_ = v; return *this; }
+    Field& setTypedMaximum(const Decimal& v) { typedMaximum_ = v; return *this; }
     Field& setDisplayLabel(const QString& v) { label_ = v; return *this; }
     Field& setDisplayFormat(const QString& v) { displayFormat_ = v; return *this; }
     Field& setEditMask(const QString& v) { editMask_ = v; return *this; }
@@ -190,6 +193,7 @@ private:
     bool readOnly_ = false;
     bool visible_ = true;
     bool refusesNegative_ = false;
+    std::optional<Decimal> typedMaximum_;
     bool declared_ = false;   // defined by code (persistent) rather than from the query
     QString label_, displayFormat_, editMask_, origin_;
     ClientDataset* lookupDs_ = nullptr;

@@ -321,6 +321,11 @@ fb::Value Field::typed(const QString& text) const {
                            QStringLiteral("'%1' no es un valor válido para el campo %2: no puede ser negativo.")
                                .arg(text.trimmed(), caption()),
                            {name_});
+    if (typedMaximum_ && n > *typedMaximum_)
+        throw DatasetError(ErrorKind::Conversion,
+                           QStringLiteral("'%1' no es un valor válido para el campo %2: no puede ser mayor que %3.")
+                               .arg(text.trimmed(), caption(), typedMaximum_->toString()),
+                           {name_});
     return convert(fb::Value(n));
 }
 
