@@ -530,17 +530,19 @@ struct Fila {
     int tipo, id;
     QString nombre;   // the type's long name
     bool solo_niif;
+    int interfaz;
+    QDate fecha;
 };
 
 std::vector<Fila> filas_debidas(fb::Database& db) {
     std::vector<Fila> filas;
-    fb::Statement st(db, L("select d.codb_tipodoc, d.codb_iddoc, coalesce(t.tido_nomlargo, ''), d.codb_solo_niif from "
-                           "contabilizacion_debida d left join tipo_documento t on t.tido_cod = d.codb_tipodoc "
-                           "order by d.codb_grabada, d.codb_tipodoc, d.codb_iddoc"));
+    fb::Statement st(db, L("select d.codb_tipodoc, d.codb_iddoc, coalesce(t.tido_nomlargo, ''), d.codb_solo_niif, "
+                           "d.codb_interfaz, d.codb_fecha from contabilizacion_debida d left join tipo_documento t "
+                           "on t.tido_cod = d.codb_tipodoc order by d.codb_grabada, d.codb_tipodoc, d.codb_iddoc"));
     st.execute();
     while (st.next())
         filas.push_back({int(st.value(0).toInt()), int(st.value(1).toInt()), st.value(2).toString().trimmed(),
-                         st.value(3).toString() == QLatin1String("S")});
+                         st.value(3).toString() == QLatin1String("S"), int(st.value(4).toInt()), st.value(5).toDate()});
     return filas;
 }
 
@@ -573,22 +575,10 @@ void contabilice_debidas(ds::ClientDataset& respuesta, const std::function<const
                          QWidget* dueno) {
     fb::Database* db = respuesta.database();
     if (!db) return;
-    struct Pendiente {
-        int tipo, id, interfaz;
-        QDate fecha;
-    };
-    std::vector<Pendiente> pendientes;
-    {
-        fb::Statement st(*db, L("select codb_tipodoc, codb_iddoc, codb_interfaz, codb_fecha from contabilizacion_debida "
-                                "order by codb_grabada, codb_tipodoc, codb_iddoc"));
-        st.execute();
-        while (st.next())
-            pendientes.push_back({int(st.value(0).toInt()), int(st.value(1).toInt()), int(st.value(2).toInt()),
-                                  st.value(3).toDate()});
-    }
+    const std::vector<Fila> pendientes = filas_debidas(*db);
     if (pendientes.empty()) return;
     QStringList hechas;
-    for (const Pendiente& d : pendientes) {
+    for (const Fila& d : pendientes) {
         const Procedimientos* p = de_tipo(d.tipo);
         if (!p) continue;
         const QString nombre = fdm->num_documento(d.tipo, d.id);

@@ -943,7 +943,7 @@ BEGIN
              AND COALESCE(D.DVCO_ANULADO, 'N') <> 'S' AND O.ARTI_COD = :ARTICULO
             INTO :OTRAS;
           IF (CANT > TIENE - OTRAS) THEN
-            EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (TRIM(IIF(TIPO = 21, 'La factura', 'La remisión')),
+            EXCEPTION EX_COMPRAS_PENDIENTE_TOMADO USING (NOMBRE_DOCUMENTO(TIPO),
               COALESCE(PREFIJO, '') || COALESCE(NUMERO, ''), 'devuelta');
         END
       END
